@@ -1,0 +1,13 @@
+#include "invocation/failexit.h"
+
+#include "invocation/exitstatus.h"
+#include "platform/platform.h"
+
+namespace tamblo {
+
+void FailExit() {
+  platform::ShowFailure();
+  platform::EndProgram(kExitFailed);
+}
+
+}  // namespace tamblo

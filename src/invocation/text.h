@@ -1,0 +1,27 @@
+// Text as Tamblo handles it: Unicode code points, so every count and index is in characters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tamblo {
+
+using Text = std::u32string;
+
+// Removes leading and trailing U+0020 only; tabs and other blanks stay.
+Text Trim(const Text& text);
+
+// Upper-cases one character for option comparisons; characters without a simple capital come back unchanged.
+char32_t UpperChar(char32_t ch);
+
+// Decodes UTF-8; each malformed sequence or encoded surrogate becomes U+FFFD, so any bytes give printable text.
+Text FromUtf8(std::string_view bytes);
+
+// Encodes as UTF-8; code points that cannot be encoded become U+FFFD.
+std::string ToUtf8(const Text& text);
+
+// Overwrites the characters in place before emptying, so an answer does not linger in freed memory.
+void Wipe(Text& text);
+void Wipe(std::string& bytes);
+
+}  // namespace tamblo

@@ -1,0 +1,23 @@
+#include "start/startpgm.h"
+
+#include "invocation/exitstatus.h"
+#include "invocation/failexit.h"
+#include "platform/platform.h"
+#include "start/buildcmd.h"
+
+namespace tamblo {
+
+void StartPgm(const parmset& parms, const Text& answer) {
+  platform::Launch launch;
+  launch.winmode = WinMode(parms.maxwin);
+  launch.command = BuildCmd(parms.exepgm, answer);
+  launch.exepgm = parms.exepgm;
+  launch.answer = answer;
+  const bool started = platform::StartProgram(launch);
+  Wipe(launch.command);
+  Wipe(launch.answer);
+  if (!started) FailExit();
+  platform::EndProgram(kExitStarted);
+}
+
+}  // namespace tamblo

@@ -1,0 +1,12 @@
+// Starting the named program with the answer and ending Tamblo.
+#pragma once
+
+#include "invocation/parmset.h"
+#include "invocation/text.h"
+
+namespace tamblo {
+
+// Starts exepgm with the answer appended and ends Tamblo with status 0; a start that fails goes to FailExit.
+[[noreturn]] void StartPgm(const parmset& parms, const Text& answer);
+
+}  // namespace tamblo
