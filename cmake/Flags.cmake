@@ -8,3 +8,7 @@ if(TAMBLO_SANITIZE)
   target_compile_options(tamblo_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(tamblo_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(TAMBLO_FUZZ)
+  # Coverage feedback for libFuzzer everywhere; only the fuzz targets link its driver.
+  target_compile_options(tamblo_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
