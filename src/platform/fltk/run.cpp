@@ -1,1 +1,41 @@
+#include <FL/Fl.H>
+
+#include <cstdlib>
+
+#include "invocation/exitstatus.h"
+#include "invocation/failexit.h"
+#include "platform/fltk/frontend.h"
+#include "platform/fltk/window.h"
 #include "platform/platform.h"
+#include "window/tamblof.h"
+
+namespace tamblo::platform {
+
+namespace {
+
+void Silent(const char*, ...) {}
+
+}  // namespace
+
+// The display is opened before Form_Load so that a command line it cannot read ends in the failure box;
+// without a display there is no window to show either way, and the failure goes to standard error.
+int Run(TAMBLOf& form, int argc, char** argv) {
+  fltk::KeepCommandLine(argc, argv);
+  if (!fltk::OpenDisplay()) FailExit();
+  // FLTK warns on standard error when no input method answers; typing works without one.
+  Fl::warning = Silent;
+  Fl::option(Fl::OPTION_ARROW_FOCUS, false);
+  Fl::option(Fl::OPTION_VISIBLE_FOCUS, true);
+  Fl::dnd_text_ops(0);
+  fltk::SetProgramIcon();
+
+  fltk::QueryWindow window(form);
+  form.Form_Load();
+  window.ShowForAnswer();
+  Fl::run();
+  return kExitClosed;
+}
+
+void EndProgram(int status) { std::_Exit(status); }
+
+}  // namespace tamblo::platform

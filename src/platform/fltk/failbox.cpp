@@ -1,0 +1,114 @@
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/fltk/frontend.h"
+#include "platform/fltk/widgets.h"
+#include "platform/platform.h"
+#include "window/layout.h"
+
+namespace tamblo::fltk {
+
+namespace {
+
+constexpr char kTitle[] = "Tamblo Input Error";
+constexpr char kMessage[] = "Invalid program parm, see documentation";
+
+// Measures in pixels at 96 dots per inch, after a Windows message box.
+constexpr int kMargin = 12;
+constexpr int kIconSize = 32;
+constexpr int kGap = 12;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kStripHeight = 42;
+constexpr double kTextPoints = 9.0;
+
+// The stop icon: a red disc with a dark rim and a white X.
+class StopIcon : public Fl_Widget {
+ public:
+  StopIcon(int x, int y, int size) : Fl_Widget(x, y, size, size) {}
+
+ protected:
+  void draw() override {
+    fl_color(fl_rgb_color(0xE0, 0x20, 0x20));
+    fl_pie(x(), y(), w(), h(), 0.0, 360.0);
+    fl_color(fl_rgb_color(0x80, 0x00, 0x00));
+    fl_line_style(FL_SOLID, std::max(1, w() / 32));
+    fl_arc(x(), y(), w(), h(), 0.0, 360.0);
+    const int inset = w() * 3 / 10;
+    fl_color(FL_WHITE);
+    fl_line_style(FL_SOLID | FL_CAP_ROUND, std::max(2, w() / 8));
+    fl_line(x() + inset, y() + inset, x() + w() - 1 - inset, y() + h() - 1 - inset);
+    fl_line(x() + w() - 1 - inset, y() + inset, x() + inset, y() + h() - 1 - inset);
+    fl_line_style(0);
+  }
+};
+
+void Dismiss(Fl_Widget*, void* window) { static_cast<Fl_Window*>(window)->hide(); }
+
+}  // namespace
+
+}  // namespace tamblo::fltk
+
+namespace tamblo::platform {
+
+void ShowFailure() {
+  using namespace fltk;
+  if (!HaveDisplay()) {
+    std::fputs(kMessage, stderr);
+    std::fputc('\n', stderr);
+    return;
+  }
+  const Fl_Fontsize textSize = layout::PointsToPixels(kTextPoints, Dpi());
+  fl_font(FL_HELVETICA, textSize);
+  const int textWidth = static_cast<int>(fl_width(kMessage) + 0.5);
+  const int textHeight = fl_height();
+  const int contentWidth = Scale(kIconSize + kGap) + textWidth;
+  const int width = std::max(Scale(kMargin) * 2 + contentWidth, Scale(kMargin * 2 + kButtonWidth));
+  const int contentHeight = Scale(kMargin * 2 + kIconSize);
+  const int height = contentHeight + Scale(kStripHeight);
+
+  int sx, sy, sw, sh;
+  Fl::screen_xywh(sx, sy, sw, sh, 0);
+  Fl_Double_Window box(sx + (sw - width) / 2, sy + (sh - height) / 2, width, height, kTitle);
+  box.color(FL_WHITE);
+  box.xclass("tamblo");
+
+  new StopIcon(Scale(kMargin), Scale(kMargin), Scale(kIconSize));
+  auto* text = new Label(Scale(kMargin + kIconSize + kGap), Scale(kMargin + kIconSize / 2) - textHeight / 2,
+                         textWidth, textHeight);
+  text->labelfont(FL_HELVETICA);
+  text->labelsize(textSize);
+  text->color(FL_WHITE);
+  text->labelcolor(FL_BLACK);
+  text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+  text->SetText(kMessage);
+
+  auto* strip = new Fl_Box(FL_FLAT_BOX, 0, contentHeight, width, height - contentHeight, nullptr);
+  strip->color(fl_rgb_color(0xF0, 0xF0, 0xF0));
+  auto* rule = new Fl_Box(FL_FLAT_BOX, 0, contentHeight, width, 1, nullptr);
+  rule->color(fl_rgb_color(0xDF, 0xDF, 0xDF));
+
+  const int buttonWidth = Scale(kButtonWidth);
+  const int buttonHeight = Scale(kButtonHeight);
+  auto* ok = new DefaultButton((width - buttonWidth) / 2, contentHeight + (height - contentHeight - buttonHeight) / 2,
+                               buttonWidth, buttonHeight, "&OK");
+  ok->labelfont(FL_HELVETICA);
+  ok->labelsize(textSize);
+  ok->callback(Dismiss, &box);
+  box.end();
+
+  // Escape and the window manager's close both dismiss the box, as they do a Windows message box.
+  box.callback(Dismiss, &box);
+  box.size_range(width, height, width, height);
+  box.set_modal();
+  ok->take_focus();
+  box.show();
+  AskWindowManager(box);
+  while (box.shown()) Fl::wait();
+}
+
+}  // namespace tamblo::platform

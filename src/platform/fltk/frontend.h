@@ -1,0 +1,30 @@
+// What the FLTK front end's files share: the display Tamblo opened, its resolution and the window-manager hints.
+#pragma once
+
+class Fl_Window;
+
+namespace tamblo::fltk {
+
+// Opens the X display for FLTK without handing it argv; false when there is none.
+bool OpenDisplay();
+
+// True once OpenDisplay has succeeded.
+bool HaveDisplay();
+
+// The display's resolution in dots per inch: Xft.dpi from the X resources, 96 without it.
+int Dpi();
+
+// A length given in pixels at 96 dots per inch, at the display's resolution.
+int Scale(int pixelsAt96);
+
+// Keeps the command line for CommandTail.
+void KeepCommandLine(int argc, char** argv);
+
+// Makes every window carry Tamblo's own icon.
+void SetProgramIcon();
+
+// Asks the window manager, once the window exists, for a title bar and border only, no resizing, and the
+// close command kept; without a window manager the window takes the keyboard focus itself.
+void AskWindowManager(Fl_Window& window);
+
+}  // namespace tamblo::fltk

@@ -1,0 +1,47 @@
+// The answer box: a single-line input that keeps the real text itself and lets FLTK hold only what it shows,
+// a "*" per character while masked, so the answer never reaches FLTK's buffers, clipboard or undo.
+#pragma once
+
+#include <FL/Fl_Input.H>
+
+#include <cstddef>
+#include <string>
+
+#include "invocation/text.h"
+
+namespace tamblo::fltk {
+
+class MaskedInput : public Fl_Input {
+ public:
+  MaskedInput(int x, int y, int w, int h, std::size_t maxLength);
+
+  int handle(int event) override;
+
+  // Shows a "*" for each character (true) or the characters themselves (false).
+  void SetMasked(bool masked);
+
+  // Replaces the text, first overwriting the old one wherever this box kept it.
+  void SetText(const Text& text);
+
+  // The text as typed.
+  const Text& RealText() const { return real_; }
+
+ protected:
+  // Draws the selection also while another control has the focus, as the box's design asks.
+  void draw() override;
+
+ private:
+  bool Refused(int event);
+  int Paste();
+  void TakeEdit(const std::string& before, std::size_t selStart, std::size_t selEnd);
+  void Show(std::size_t caret);
+  void ScrubBuffers();
+  std::size_t CharIndex(int byteOffset) const;
+  int ByteOffset(std::size_t caret) const;
+
+  Text real_;
+  std::size_t maxLength_;
+  bool masked_ = true;
+};
+
+}  // namespace tamblo::fltk

@@ -1,0 +1,73 @@
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "start/splitwords.h"
+
+extern char** environ;
+
+namespace tamblo::platform {
+
+namespace {
+
+class SpawnSettings {
+ public:
+  SpawnSettings() {
+    posix_spawnattr_init(&attr_);
+    posix_spawn_file_actions_init(&actions_);
+    // A session of its own, no blocked signals and default handling for all, like a program started afresh.
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr_, &none);
+    posix_spawnattr_setsigdefault(&attr_, &all);
+    posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // Standard input, output and error are inherited; every other descriptor, the X connection among them, is not.
+    posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+  }
+  ~SpawnSettings() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attr_);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+  const posix_spawnattr_t* attr() const { return &attr_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+ private:
+  posix_spawnattr_t attr_;
+  posix_spawn_file_actions_t actions_;
+};
+
+}  // namespace
+
+// X11 has no general way to ask another program to open minimized, so winmode has no effect here.
+// Linux programs take an argument list: exepgm is split into words without a shell and the answer is
+// appended as exactly one last argument, so no answer can add an argument or run a command.
+bool StartProgram(const Launch& launch) {
+  const auto words = SplitWords(launch.exepgm);
+  if (!words || words->empty()) return false;
+  std::vector<std::string> args;
+  args.reserve(words->size() + 1);
+  for (const Text& word : *words) args.push_back(ToUtf8(word));
+  args.push_back(ToUtf8(launch.answer));
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  const SpawnSettings settings;
+  pid_t pid = 0;
+  // glibc reports a program that cannot be executed as the return value, so no child is left to wait for.
+  const int error = posix_spawnp(&pid, argv[0], settings.actions(), settings.attr(), argv.data(), environ);
+  for (std::string& arg : args) Wipe(arg);
+  return error == 0;
+}
+
+}  // namespace tamblo::platform

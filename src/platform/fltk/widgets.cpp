@@ -1,0 +1,45 @@
+#include "platform/fltk/widgets.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include <utility>
+
+#include "window/layout.h"
+
+namespace tamblo::fltk {
+
+Label::Label(int x, int y, int w, int h) : Fl_Box(x, y, w, h) { box(FL_FLAT_BOX); }
+
+void Label::SetText(std::string utf8) {
+  text_ = std::move(utf8);
+  redraw();
+}
+
+void Label::draw() {
+  draw_box();
+  if (text_.empty()) return;
+  fl_font(labelfont(), labelsize());
+  fl_color(labelcolor());
+  fl_push_clip(x(), y(), w(), h());
+  fl_draw(text_.c_str(), x(), y(), w(), h(), align(), nullptr, 0);
+  fl_pop_clip();
+}
+
+DefaultButton::DefaultButton(int x, int y, int w, int h, const char* caption) : Fl_Return_Button(x, y, w, h) {
+  copy_label(caption);
+}
+
+void DefaultButton::draw() {
+  Fl_Button::draw();
+  fl_color(FL_BLACK);
+  fl_rect(x(), y(), w(), h());
+}
+
+Fl_Color ColourOf(unsigned int bgr) {
+  if (bgr == layout::kSysWindow) return FL_WHITE;
+  if (bgr == layout::kSysWindowText) return FL_BLACK;
+  return fl_rgb_color(layout::Red(bgr), layout::Green(bgr), layout::Blue(bgr));
+}
+
+}  // namespace tamblo::fltk

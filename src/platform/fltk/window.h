@@ -1,0 +1,39 @@
+// The query window TAMBLOf on FLTK: its controls laid out from the design's twips at the display's resolution.
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+
+#include "platform/fltk/maskedinput.h"
+#include "platform/fltk/widgets.h"
+
+namespace tamblo {
+class TAMBLOf;
+}
+
+namespace tamblo::fltk {
+
+class QueryWindow : public Fl_Double_Window {
+ public:
+  // Builds the window hidden; the platform functions reach it from then on.
+  explicit QueryWindow(TAMBLOf& form);
+  ~QueryWindow() override;
+
+  // Shows the window with the caret in the answer box.
+  void ShowForAnswer();
+
+  int handle(int event) override;
+
+  TAMBLOf& form;
+  Label* prompt;
+  MaskedInput* answr;
+  Label* emsg;
+  DefaultButton* okbut;
+
+ private:
+  bool hinted_ = false;
+};
+
+// The window built by Run, or null before it exists.
+QueryWindow* TheWindow();
+
+}  // namespace tamblo::fltk

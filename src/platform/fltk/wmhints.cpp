@@ -1,0 +1,55 @@
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+
+#include "platform/fltk/frontend.h"
+
+namespace tamblo::fltk {
+
+namespace {
+
+// From the Motif window-manager hints that X window managers read.
+constexpr long kHintsFunctions = 1L << 0;
+constexpr long kHintsDecorations = 1L << 1;
+constexpr long kFuncMove = 1L << 2;
+constexpr long kFuncClose = 1L << 5;
+constexpr long kDecorBorder = 1L << 1;
+constexpr long kDecorTitle = 1L << 3;
+
+// An EWMH window manager names its check window on the root window and on that window itself.
+bool WindowManagerRuns() {
+  const Atom check = XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", False);
+  auto readCheck = [&](Window on) -> Window {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Window found = None;
+    if (XGetWindowProperty(fl_display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1) {
+      found = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+  };
+  const Window wm = readCheck(XDefaultRootWindow(fl_display));
+  return wm != None && readCheck(wm) == wm;
+}
+
+}  // namespace
+
+// Motif hints cannot drop the close button and keep the close command; the command stays, because it is
+// how the user closes Tamblo (Alt+F4 sends WM_DELETE_WINDOW), so some window managers still show the button.
+void AskWindowManager(Fl_Window& window) {
+  const Window xid = fl_xid(&window);
+  if (xid == 0) return;
+  const Atom hints = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+  long prop[5] = {kHintsFunctions | kHintsDecorations, kFuncMove | kFuncClose, kDecorBorder | kDecorTitle, 0, 0};
+  XChangeProperty(fl_display, xid, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(prop), 5);
+  // Without a window manager nobody gives the new window the keyboard; it is mapped by now, so it asks.
+  if (!WindowManagerRuns()) XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
+}
+
+}  // namespace tamblo::fltk
