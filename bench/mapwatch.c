@@ -243,16 +243,51 @@ static void reap_orphans(void) {
   }
 }
 
+// Forks the tool's process at once, while this one is still small: a child's peak RSS counts the image
+// it was forked from, so forking after Xlib has grown would inflate small tools' figures. The child
+// waits on the pipe for the exec time, then execs the tool.
+static pid_t fork_held(const struct Options* o, int out, int err, int* go) {
+  int p[2];
+  if (pipe2(p, O_CLOEXEC) != 0) return -1;
+  pid_t pid = fork();
+  if (pid != 0) {
+    close(p[0]);
+    *go = p[1];
+    return pid;
+  }
+  close(p[1]);
+  double t0;
+  if (read(p[0], &t0, sizeof t0) != (ssize_t)sizeof t0) _exit(126);
+  dup2(out, 1);
+  dup2(err, 2);
+  int null = open("/dev/null", O_RDONLY);
+  dup2(null, 0);
+  char t0s[32];
+  snprintf(t0s, sizeof t0s, "%.3f", t0);
+  setenv("BENCH_T0", t0s, 1);
+  if (o->preload) setenv("LD_PRELOAD", o->preload, 1);
+  execvp(o->argv[0], o->argv);
+  _exit(127);
+}
+
 int main(int argc, char** argv) {
   struct Options o = parse(argc, argv);
-  Display* d = XOpenDisplay(NULL);
-  if (!d) {
-    fprintf(stderr, "mapwatch: cannot open display\n");
-    return 69;
+  if (o.stamp) unlink(o.stamp);
+  // The program a tool launches outlives the tool; it is reparented to us so that we reap it.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  int out = memfd_create("stdout", MFD_CLOEXEC);
+  int err = memfd_create("stderr", MFD_CLOEXEC);
+  int go = -1;
+  pid_t pid = fork_held(&o, out, err, &go);
+  if (pid < 0) {
+    perror("mapwatch: fork");
+    return 71;
   }
+  Display* d = XOpenDisplay(NULL);
   int ev, er, maj, min;
-  if (!XTestQueryExtension(d, &ev, &er, &maj, &min)) {
-    fprintf(stderr, "mapwatch: the X server has no XTEST\n");
+  if (!d || !XTestQueryExtension(d, &ev, &er, &maj, &min)) {
+    fprintf(stderr, "mapwatch: cannot open the display, or it has no XTEST\n");
+    kill(pid, SIGKILL);
     return 69;
   }
   XSetErrorHandler(ignore_x_error);
@@ -260,26 +295,14 @@ int main(int argc, char** argv) {
   Window root = DefaultRootWindow(d);
   XSelectInput(d, root, SubstructureNotifyMask);
   XSync(d, False);
-  // The program a tool launches outlives the tool; it is reparented to us so that we reap it.
-  prctl(PR_SET_CHILD_SUBREAPER, 1);
-  if (o.stamp) unlink(o.stamp);
 
-  int out = memfd_create("stdout", MFD_CLOEXEC);
-  int err = memfd_create("stderr", MFD_CLOEXEC);
   double t0 = now_ms();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out, 1);
-    dup2(err, 2);
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    char t0s[32];
-    snprintf(t0s, sizeof t0s, "%.3f", t0);
-    setenv("BENCH_T0", t0s, 1);
-    if (o.preload) setenv("LD_PRELOAD", o.preload, 1);
-    execvp(o.argv[0], o.argv);
-    _exit(127);
+  if (write(go, &t0, sizeof t0) != (ssize_t)sizeof t0) {
+    perror("mapwatch: starting the tool");
+    kill(pid, SIGKILL);
+    return 71;
   }
+  close(go);
   struct Watch w = {.d = d, .root = root, .pidfd = pidfd_open_(pid), .title = o.title};
   double deadline = t0 + o.timeout_ms;
   pump(&w, deadline, 1);

@@ -101,11 +101,13 @@ def main():
     ap.add_argument("--count", type=int, required=True)
     ap.add_argument("--idle-seconds", type=int, required=True)
     ap.add_argument("--settle", type=int, required=True)
+    ap.add_argument("--load", default="")
     a = ap.parse_args()
 
     rows = read_rows(a.runs)
     idle = {r["label"]: r for r in read_rows(a.idle)}
-    present = [c for c in ORDER if any(r["label"] == c for r in rows) or c in idle]
+    labels = ORDER + sorted({r["label"] for r in rows} - set(ORDER))
+    present = [c for c in labels if any(r["label"] == c for r in rows) or c in idle]
     good = {c: [r for r in rows if r["label"] == c and r["ok"] == 1] for c in present}
     bad = [r for r in rows if r["ok"] != 1]
     figures = [("map", "ms"), ("enter_start", "ms"), ("enter_exit", "ms"), ("enter_done", "ms"),
@@ -115,13 +117,14 @@ def main():
     print("## Start-up benchmark\n")
     print(f"{machine()}.  ")
     print(f"Xvfb at 96 dpi, no window manager; {a.count} interleaved runs per candidate after one warm-up "
-          f"round; {a.settle} ms pauses after the map and after typing. Cells: **median** (min–max).\n")
+          f"round; {a.settle} ms pauses after the map and after typing; load average {a.load}. "
+          "Cells: **median** (min–max).\n")
     print("| Candidate | exec → window mapped (ms) | Enter → started program running (ms) "
           "| Enter → tool exited (ms) | Enter → both (ms) | peak RSS | CPU user+sys (ms) | good runs |")
     print("|---|---|---|---|---|---|---|---|")
     for c in present:
         cells = [cell(s[c][k], u) for k, u in figures]
-        print(f"| {NAMES[c]} | " + " | ".join(cells) + f" | {len(good[c])}/{sum(r['label'] == c for r in rows)} |")
+        print(f"| {NAMES.get(c, c)} | " + " | ".join(cells) + f" | {len(good[c])}/{sum(r['label'] == c for r in rows)} |")
     print("\nzenity and yad print the answer instead of starting a program: their Enter figure is Enter to "
           "their exit. The floor ends on Enter and starts nothing.\n")
 
@@ -136,17 +139,27 @@ def main():
             print(f"| {label} | " + " | ".join(rs) + " |")
         print()
 
+    variants = [c for c in present if c not in ORDER]
+    if variants and "tamblo" in present:
+        print("### Other Tamblo builds (ratio of medians to the Tamblo build above)\n")
+        print("| Build | exec → window mapped | Enter → done | peak RSS | CPU time |")
+        print("|---|---|---|---|---|")
+        for v in variants:
+            rs = [fmt_ratio(ratio(s[v][k], s["tamblo"][k])) for k in ["map", "enter_done", "rss", "cpu"]]
+            print(f"| {v} | " + " | ".join(rs) + " |")
+        print()
+
     print(f"### Idle: {a.idle_seconds} s waiting with the window open\n")
     print(f"| Candidate | CPU ticks used in {a.idle_seconds} s (1 tick = 10 ms) "
           f"| system calls in the next {a.idle_seconds} s (strace -c -f) |")
     print("|---|---|---|")
-    for c in present:
+    for c in [c for c in present if c in idle or c in ORDER]:
         r = idle.get(c)
         if r is None or r["idle_ticks"] < 0:
-            print(f"| {NAMES[c]} | n/a | n/a |")
+            print(f"| {NAMES.get(c, c)} | n/a | n/a |")
         else:
             calls = "n/a" if r["idle_syscalls"] < 0 else f"{r['idle_syscalls']:.0f}"
-            print(f"| {NAMES[c]} | {r['idle_ticks']:.0f} | {calls} |")
+            print(f"| {NAMES.get(c, c)} | {r['idle_ticks']:.0f} | {calls} |")
     print()
 
     sizes = []
@@ -159,7 +172,8 @@ def main():
     print("|---|---|---|---|")
     for name, size, stripped, links in sizes:
         n = len(links.split())
-        print(f"| {name} | {size / 1024:.1f} KiB | {stripped / 1024:.1f} KiB | {n}: {links} |")
+        shown = links if n <= 30 else "(" + links.split()[0] + ", " + links.split()[1] + ", ...)"
+        print(f"| {name} | {size / 1024:.1f} KiB | {stripped / 1024:.1f} KiB | {n}: {shown} |")
     print()
 
     print("### Goals\n")

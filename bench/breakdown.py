@@ -1,0 +1,142 @@
+"""Summarises bench/profile's raw material: probe timelines, LD_DEBUG=statistics output, an xtrace log."""
+import argparse
+import collections
+import glob
+import os
+import re
+import statistics
+
+
+def timelines(probe_dir, label):
+    """Per run: {milestone: (at_ms, duration_ms)} for the first call of each name."""
+    runs = []
+    for path in sorted(glob.glob(os.path.join(probe_dir, f"{label}.[0-9]*"))):
+        first = {}
+        totals = collections.Counter()
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                parts = line.split(" ", 2)
+                if len(parts) < 3:
+                    continue
+                at, took, name = float(parts[0]), float(parts[1]), parts[2].strip()
+                if name == "XNextEvent":
+                    continue
+                first.setdefault(name, (at, took))
+                totals[name] += took
+        runs.append((first, totals))
+    return runs
+
+
+def map_times(probe_dir, label):
+    values = []
+    path = os.path.join(probe_dir, f"{label}.runs")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                parts = line.split("\t")
+                if len(parts) > 2 and parts[1] == "1":
+                    values.append(float(parts[2]))
+    return values
+
+
+def print_timeline(probe_dir, label, title):
+    runs = timelines(probe_dir, label)
+    if not runs:
+        return
+    names = collections.OrderedDict()
+    for first, _ in runs:
+        for name, (at, _) in first.items():
+            names.setdefault(name, []).append(at)
+    order = sorted(names, key=lambda n: statistics.median(names[n]))
+    print(f"### {title}: start-up timeline ({len(runs)} runs, medians)\n")
+    print("| Milestone (first call) | starts at (ms after exec) | first call takes (ms) | all calls take (ms) |")
+    print("|---|---|---|---|")
+    for name in order:
+        at = statistics.median(names[name])
+        took = statistics.median(first[name][1] for first, _ in runs if name in first)
+        total = statistics.median(totals[name] for first, totals in runs if name in first)
+        print(f"| {name} | {at:.2f} | {took:.2f} | {total:.2f} |")
+    maps = map_times(probe_dir, label)
+    if maps:
+        print(f"| MapNotify seen by the watcher | {statistics.median(maps):.2f} | | |")
+    print()
+
+
+def print_loader(path):
+    totals, relocs, cached, loads = [], [], [], []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = re.search(r"total startup time in dynamic loader: (\d+) cycles", line)
+            if m:
+                totals.append(int(m.group(1)))
+            m = re.search(r"number of relocations: (\d+)", line)
+            if m:
+                relocs.append(int(m.group(1)))
+            m = re.search(r"number of relocations from cache: (\d+)", line)
+            if m:
+                cached.append(int(m.group(1)))
+            m = re.search(r"time needed to load objects: (\d+) cycles", line)
+            if m:
+                loads.append(int(m.group(1)))
+    if not totals:
+        return
+    mhz = None
+    with open("/proc/cpuinfo", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("cpu MHz"):
+                mhz = float(line.split(":")[1])
+                break
+    ms = (lambda c: f"{c / (mhz * 1000):.2f} ms") if mhz else (lambda c: f"{c} cycles")
+    print(f"### Dynamic loader (LD_DEBUG=statistics, {len(totals)} runs, medians)\n")
+    print(f"- time in ld.so before main: {ms(statistics.median(totals))}, of which loading objects "
+          f"{ms(statistics.median(loads))}")
+    print(f"- relocations: {statistics.median(relocs):.0f} symbol lookups, "
+          f"{statistics.median(cached):.0f} of them from the cache\n")
+
+
+def print_xtrace(path):
+    if not os.path.exists(path):
+        return
+    requests = collections.Counter()
+    replies = collections.Counter()
+    total = 0
+    mapped = False
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if "MapWindow" in line and "Request(" in line:
+                mapped = True
+                break
+            m = re.search(r"Request\([0-9,]+\): (\w+)", line)
+            if m:
+                requests[m.group(1)] += 1
+                total += 1
+            m = re.search(r"Reply to (\w+)", line)
+            if m:
+                replies[m.group(1)] += 1
+    if not total:
+        return
+    print("### X requests before the window maps (xtrace)\n")
+    print(f"{total} requests, {sum(replies.values())} of them waited for a reply (round trips)"
+          f"{'' if mapped else ' (no MapWindow seen)'}.\n")
+    print("| Request | sent | round trips |")
+    print("|---|---|---|")
+    for name, count in sorted(requests.items(), key=lambda kv: (-replies[kv[0]], -kv[1]))[:12]:
+        print(f"| {name} | {count} | {replies[name]} |")
+    print()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--probe", required=True)
+    ap.add_argument("--ld", required=True)
+    ap.add_argument("--xtrace", required=True)
+    a = ap.parse_args()
+    print("## Where Tamblo's start-up time goes\n")
+    print_timeline(a.probe, "tamblo", "Tamblo")
+    print_timeline(a.probe, "floor", "Bare Xlib window (floor)")
+    print_loader(a.ld)
+    print_xtrace(a.xtrace)
+
+
+if __name__ == "__main__":
+    main()

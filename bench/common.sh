@@ -1,0 +1,50 @@
+# Shared by bench/run and bench/profile: installs what the benchmark needs, builds Tamblo and the
+# benchmark's own programs, and starts a private Xvfb. Sourced from the repository's root directory.
+
+log() { echo "bench: $*" >&2; }
+
+root=$(pwd)
+out="${root}/build/bench"
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [ -n "${xvfb_pid}" ] && kill "${xvfb_pid}" 2>/dev/null || true
+  rm -rf "${work}"
+}
+trap cleanup EXIT
+
+bash scripts/install-packages scripts/packages.txt bench/packages.txt >&2
+
+# BENCH_TAMBLO=/path/to/tamblo measures another build (say, one with different link options) instead.
+tamblo=${BENCH_TAMBLO:-}
+if [ -z "${tamblo}" ]; then
+  log "building Tamblo (linux preset)"
+  tamblo="${root}/build/linux/src/tamblo"
+  if ! { cmake --preset linux >/dev/null && cmake --build --preset linux --target tamblo -j "$(nproc)" >/dev/null; }; then
+    log "Tamblo did not build; it is left out of this run"
+  fi
+fi
+[ -x "${tamblo}" ] || tamblo=""
+
+mkdir -p "${out}"
+log "building the benchmark's own programs in ${out}"
+cc=(gcc -O2 -Wall -Wextra)
+"${cc[@]}" -o "${out}/mapwatch" bench/mapwatch.c -lXtst -lX11
+"${cc[@]}" -o "${out}/floor" bench/floor.c -lX11
+"${cc[@]}" -static -o "${out}/stamp" bench/stamp.c
+"${cc[@]}" -shared -fPIC -o "${out}/probe.so" bench/probe.c $(pkg-config --cflags xft fontconfig) -ldl
+
+# No window manager: the tool's own top-level window is the one that maps on the root window, with no
+# reparenting and no window manager's latency in the figure; mapwatch gives it the focus itself.
+exec 3>"${work}/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"${work}/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "${work}/display" ] && break; sleep 0.1; done
+display_number=$(head -n1 "${work}/display")
+export DISPLAY=":${display_number}"
+log "Xvfb on ${DISPLAY}"
+# A desktop session would have a bus; without one GTK tools try to reach D-Bus and fail fast.
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+
+stampfile="${work}/started"
