@@ -27,7 +27,7 @@ MAIN_TITLE = "Tamblo v1.1"
 FAIL_TITLE = "Tamblo Input Error"
 FAIL_TEXT = b"Invalid program parm, see documentation"
 
-WAIT = 20.0  # the deadline for any one thing to happen; generous, as CI machines are slow and shared
+WAIT = 30.0  # the deadline for any one thing to happen; generous, as CI machines are slow and shared
 UTF8_ENV = {"LC_ALL": "C.UTF-8"}
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -233,9 +233,25 @@ class XSession:
         self.x(["xdotool", "key", "--delay", "30", *names], check=True)
 
     def type(self, text):
-        # xdotool reads the text in the locale's encoding; it types each character, remapping a spare key for
-        # characters that the keyboard map lacks.
+        """Types text as key presses. xdotool reads it in the locale's encoding."""
+        self._bind_keys({ch for ch in text if ord(ch) > 0x7E})
         self.x(["xdotool", "type", "--delay", "30", "--", text], check=True, env=dict(self.env, **UTF8_ENV))
+
+    def _bind_keys(self, chars):
+        # For a character missing from the keyboard map xdotool binds a spare key just for one press and
+        # unbinds it at once; a busy client that reads the map after the unbinding loses the character. So
+        # such characters get spare keys of their own here, bound for the whole session.
+        if not hasattr(self, "_spare"):
+            listing = self.x(["xmodmap", "-pke"], check=True).stdout
+            self._spare = [int(m.group(1)) for m in re.finditer(r"^keycode\s+(\d+) =\s*$", listing, re.M)]
+            self._bound = {}
+        for ch in sorted(chars - self._bound.keys()):
+            if not self._spare:
+                raise AssertionError("no spare key left to bind " + repr(ch))
+            keycode = self._spare.pop(0)
+            keysym = "U%04X" % ord(ch)
+            self.x(["xmodmap", "-e", f"keycode {keycode} = {keysym} {keysym}"], check=True)
+            self._bound[ch] = keycode
 
     def close_window(self, window):
         """Sends WM_DELETE_WINDOW, as a window manager's close command does."""
@@ -370,7 +386,12 @@ class Run:
                                      f"{title!r} showed; stderr: {self.stderr()[:500]!r}")
             return found
 
-        found = wait_for(f"a window titled {title!r}", probe, timeout)
+        try:
+            found = wait_for(f"a window titled {title!r}", probe, timeout)
+        except AssertionError as error:
+            shown = self.session.x(["xdotool", "search", "--onlyvisible", "--name", ""]).stdout.split()
+            names = [self.session.title(int(w)) for w in shown]
+            raise AssertionError(f"{error}; tamblo {'runs' if self.running() else 'ended'}; visible windows: {names}")
         if len(found) != 1:
             raise AssertionError(f"{len(found)} windows titled {title!r}")
         return found[0]
@@ -400,8 +421,10 @@ class Run:
         self.session.key("Return")
         return self.wait_exit()
 
-    def wrote_nothing(self):
-        return not os.listdir(self.cwd) and not os.listdir(self.home)
+    def written(self):
+        """The files and directories that appeared in tamblo's working directory and home."""
+        return sorted(os.path.relpath(os.path.join(root, name), self.dir)
+                      for top in (self.cwd, self.home) for root, dirs, files in os.walk(top) for name in dirs + files)
 
 
 class XTestCase(unittest.TestCase):

@@ -22,7 +22,6 @@ class Close(XTestCase):
                 self.assertIsNone(run.record())
                 # An X connection that was cut, rather than closed, would also end the process with status 1.
                 self.assertEqual(run.stderr(), b"")
-                self.assertTrue(run.wrote_nothing(), "tamblo wrote a file")
 
     def test_signal_while_waiting_starts_nothing(self):
         for sig in (signal.SIGTERM, signal.SIGINT):

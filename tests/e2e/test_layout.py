@@ -47,7 +47,7 @@ class LayoutChecks:
         hints = self.x.x(["xprop", "-id", str(window), "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"]).stdout
         self.assertIn("program specified minimum size: %d by %d" % size, hints)
         self.assertIn("program specified maximum size: %d by %d" % size, hints)
-        motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = ([\d, x]+)", hints)
+        motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = ([0-9a-fx, ]+)", hints)
         self.assertIsNotNone(motif, "no _MOTIF_WM_HINTS on the window")
         flags, _functions, decorations = (int(v, 0) for v in motif.group(1).split(",")[:3])
         self.assertTrue(flags & MWM_HINTS_DECORATIONS, "no decorations chosen")

@@ -5,6 +5,10 @@ import signal
 
 from harness import XTestCase, _alive
 
+# glibc's posix_spawn leaves its two internal signals (32 and 33, below SIGRTMIN) ignored in every child it
+# starts; no program can use them, so they are not held against tamblo. Bit n-1 stands for signal n.
+GLIBC_INTERNAL = (1 << 31) | (1 << 32)
+
 
 class Start(XTestCase):
 
@@ -15,7 +19,6 @@ class Start(XTestCase):
             record = run.wait_record()
             self.assertTrue(_alive(record.pid), "the started program is no longer running")
             self.assertEqual(record.args, [b"abc"])
-            self.assertTrue(run.wrote_nothing(), "tamblo wrote a file")
 
     def test_started_program_gets_a_clean_process_state(self):
         # tamblo itself inherits a stray descriptor, a blocked signal and an ignored one; none may reach the program.
@@ -40,4 +43,17 @@ class Start(XTestCase):
             self.assertNotEqual(record.sid, os.getsid(0))
         with self.subTest("signals"):
             self.assertEqual(record.sigblk, 0, "signals blocked in the started program")
-            self.assertEqual(record.sigign, 0, "signals ignored in the started program")
+            self.assertEqual(record.sigign & ~GLIBC_INTERNAL, 0, "signals ignored in the started program")
+
+    def test_writes_no_file(self):
+        rows = [
+            ("after a start", ["[Name]", "[tamblo_recorder]"], lambda run: run.answer("abc"), 0),
+            ("after the window is closed", ["[Name]", "[tamblo_recorder]"],
+             lambda run: self.x.close_window(run.window()), 1),
+            ("after the failure box", ["[Name]"], lambda run: run.dismiss_failure(), 2),
+        ]
+        for name, args, act, status in rows:
+            with self.subTest(name), self.start(*args) as run:
+                act(run)
+                self.assertEqual(run.wait_exit(), status)
+                self.assertEqual(run.written(), [], "tamblo wrote into its working directory or home")
