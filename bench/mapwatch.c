@@ -113,8 +113,7 @@ static int title_matches(Display* d, Window w, const char* title) {
 
 static int pidfd_open_(pid_t pid) { return (int)syscall(SYS_pidfd_open, pid, 0); }
 
-// Waits for the X connection or the child's pidfd, handling X events; returns 1 when the child has
-// exited, 0 on timeout. *mapped is set (with *map_at) when the titled window maps.
+// What the watcher has seen so far: the titled window once it maps, and the tool's exit.
 struct Watch {
   Display* d;
   Window root;
@@ -152,7 +151,7 @@ static void handle_events(struct Watch* w, double at) {
 }
 
 // Runs the event loop until `until` (ms on the monotonic clock), the child's exit, or, with stop_on_map,
-// the window's mapping. Returns the time of the wake-up that ended it.
+// the window's mapping; every event is timed at the wake-up that delivered it.
 static void pump(struct Watch* w, double until, int stop_on_map) {
   for (;;) {
     if (w->exited || (stop_on_map && w->win)) return;
@@ -310,7 +309,6 @@ int main(int argc, char** argv) {
   const char* note = "";
   double enter_at = -1;
   long idle_ticks = -1, idle_syscalls = -1;
-  char strace_note[64] = "";
   if (!w.win) {
     note = w.exited ? "exited before its window mapped" : "no window with that title mapped";
   } else {
@@ -412,9 +410,8 @@ int main(int argc, char** argv) {
     note = full;
   }
   // label ok map_ms enter_exit_ms enter_start_ms enter_done_ms maxrss_kib cpu_ms exit idle_ticks idle_syscalls note
-  printf("%s\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%ld\t%.3f\t%d\t%ld\t%ld\t%s%s\n", o.label, *note ? 0 : 1, map_ms,
-         enter_exit, enter_start, enter_done, ru.ru_maxrss, cpu, code, idle_ticks, idle_syscalls, note,
-         strace_note);
+  printf("%s\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%ld\t%.3f\t%d\t%ld\t%ld\t%s\n", o.label, *note ? 0 : 1, map_ms,
+         enter_exit, enter_start, enter_done, ru.ru_maxrss, cpu, code, idle_ticks, idle_syscalls, note);
   XCloseDisplay(d);
   return *note ? 1 : 0;
 }
