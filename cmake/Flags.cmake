@@ -12,3 +12,9 @@ if(TAMBLO_FUZZ)
   # Coverage feedback for libFuzzer everywhere; only the fuzz targets link its driver.
   target_compile_options(tamblo_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+if(WIN32)
+  # W APIs only; small, self-contained exes that import nothing beyond the system's own DLLs.
+  target_compile_definitions(tamblo_flags INTERFACE UNICODE _UNICODE STRICT WIN32_LEAN_AND_MEAN NOMINMAX)
+  target_compile_options(tamblo_flags INTERFACE -ffunction-sections -fdata-sections)
+  target_link_options(tamblo_flags INTERFACE -static -s -Wl,--gc-sections)
+endif()

@@ -1,0 +1,16 @@
+// The failure message box.
+#include <windows.h>
+
+#include "platform/platform.h"
+#include "platform/win32/window.h"
+
+namespace tamblo::platform {
+
+void ShowFailure() {
+  // Owned by the query window once the user has seen it, so the box is modal to it; before that, unowned.
+  HWND owner = win32::MainWindow();
+  if (owner && !IsWindowVisible(owner)) owner = nullptr;
+  MessageBoxW(owner, L"Invalid program parm, see documentation", L"Tamblo Input Error", MB_ICONSTOP | MB_OK);
+}
+
+}  // namespace tamblo::platform

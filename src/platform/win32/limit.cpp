@@ -1,0 +1,36 @@
+#include "platform/win32/limit.h"
+
+namespace tamblo::win32 {
+
+namespace {
+
+bool IsHigh(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLow(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The units the character starting at i takes: two for a surrogate pair, else one.
+std::size_t CharUnits(std::wstring_view text, std::size_t i) {
+  return IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]) ? 2 : 1;
+}
+
+}  // namespace
+
+std::size_t CountChars(std::wstring_view text) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); i += CharUnits(text, i)) ++chars;
+  return chars;
+}
+
+std::size_t Room(std::wstring_view text, std::size_t selStart, std::size_t selEnd, std::size_t maxChars) {
+  selEnd = selEnd < text.size() ? selEnd : text.size();
+  selStart = selStart < selEnd ? selStart : selEnd;
+  const std::size_t kept = CountChars(text.substr(0, selStart)) + CountChars(text.substr(selEnd));
+  return kept < maxChars ? maxChars - kept : 0;
+}
+
+std::size_t FitChars(std::wstring_view insert, std::size_t room) {
+  std::size_t i = 0;
+  for (; i < insert.size() && room > 0; --room) i += CharUnits(insert, i);
+  return i;
+}
+
+}  // namespace tamblo::win32
