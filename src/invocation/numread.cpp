@@ -17,7 +17,7 @@ class Cursor {
     return pos_ < text_.size() ? text_[pos_] : U'\0';
   }
   void Next() { ++pos_; }
-  std::size_t Pos() const { return pos_; }
+  [[nodiscard]] std::size_t Pos() const { return pos_; }
   void Rewind(std::size_t pos) { pos_ = pos; }
 
  private:

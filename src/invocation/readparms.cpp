@@ -53,7 +53,7 @@ parmset ReadParms(const Text& tail) {
 
     switch (letter) {
       case U'P':
-        parms.pwchr = value ? Text(1, value) : Text();
+        parms.pwchr = value != U'\0' ? Text(1, value) : Text();
         if (value != U'Y') parms.nomask = true;
         break;
       case U'L': {

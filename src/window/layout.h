@@ -54,7 +54,8 @@ constexpr int ToPixels(int twips, int dpi) {
 
 // A point size to device pixels at the given dots per inch.
 constexpr int PointsToPixels(double points, int dpi) {
-  return static_cast<int>(points * dpi / 72.0 + 0.5);
+  // std::lround is not constexpr before C++23; for the positive sizes used here adding a half rounds to nearest.
+  return static_cast<int>(points * dpi / 72.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
 }
 
 // The red, green and blue bytes of a 0x00BBGGRR colour.

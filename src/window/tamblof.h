@@ -20,7 +20,7 @@ class TAMBLOf {
   // The window was closed before OK; nothing is started.
   void Form_Unload();
 
-  const parmset& Parms() const { return parms_; }
+  [[nodiscard]] const parmset& Parms() const { return parms_; }
 
  private:
   parmset parms_;

@@ -21,7 +21,7 @@ namespace tamblo::platform {
 
 using fake::Fake;
 
-int Run(TAMBLOf& form, int, char**) {
+int Run(TAMBLOf& form, int /*argc*/, char** /*argv*/) {
   form.Form_Load();
   Fake().shown = true;
   Fake().focus = Control::Answr;
