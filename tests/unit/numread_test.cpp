@@ -9,7 +9,7 @@ namespace tamblo {
 namespace {
 
 struct Row {
-  const char* text;
+  const char* text = "";
   std::optional<int> value;  // empty: out of the 16-bit range
 };
 

@@ -32,7 +32,7 @@ struct Expected {
 };
 
 struct Row {
-  const char* tail;
+  const char* tail = "";
   std::optional<Expected> expected;  // empty: the tail must fail
 };
 

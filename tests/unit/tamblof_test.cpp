@@ -48,7 +48,7 @@ class QueryWindow : public ::testing::Test {
     return -1;
   }
 
-  fake::State& ui() { return fake::Fake(); }
+  static fake::State& ui() { return fake::Fake(); }
 
   TAMBLOf form_;
 };
