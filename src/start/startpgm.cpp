@@ -7,7 +7,7 @@
 
 namespace tamblo {
 
-void StartPgm(const parmset& parms, const Text& answer) {
+void StartPgm(const parmset& parms, Text& answer) {
   platform::Launch launch;
   launch.winmode = WinMode(parms.maxwin);
   launch.command = BuildCmd(parms.exepgm, answer);
@@ -16,6 +16,7 @@ void StartPgm(const parmset& parms, const Text& answer) {
   const bool started = platform::StartProgram(launch);
   Wipe(launch.command);
   Wipe(launch.answer);
+  Wipe(answer);
   if (!started) FailExit();
   platform::EndProgram(kExitStarted);
 }

@@ -7,6 +7,7 @@
 namespace tamblo {
 
 // Starts exepgm with the answer appended and ends Tamblo with status 0; a start that fails goes to FailExit.
-[[noreturn]] void StartPgm(const parmset& parms, const Text& answer);
+// The answer and every copy made of it are wiped before Tamblo ends, whichever way it ends.
+[[noreturn]] void StartPgm(const parmset& parms, Text& answer);
 
 }  // namespace tamblo

@@ -35,6 +35,8 @@ void TAMBLOf::OKbut_Click() {
     platform::SetFocus(Control::Answr);
     return;
   }
+  // The box lets go of the answer before the start, so it holds none while a failure box is up either.
+  platform::SetText(Control::Answr, {});
   StartPgm(parms_, answer);
 }
 
