@@ -106,8 +106,7 @@ void ShowFailure() {
   box.size_range(width, height, width, height);
   box.set_modal();
   ok->take_focus();
-  box.show();
-  AskWindowManager(box);
+  ShowDialog(box);
   while (box.shown()) Fl::wait();
 }
 

@@ -23,8 +23,8 @@ void KeepCommandLine(int argc, char** argv);
 // Makes every window carry Tamblo's own icon.
 void SetProgramIcon();
 
-// Asks the window manager, once the window exists, for a title bar and border only, no resizing, and the
+// Shows a top-level window asking the window manager for a title bar and border only, no resizing, and the
 // close command kept; without a window manager the window takes the keyboard focus itself.
-void AskWindowManager(Fl_Window& window);
+void ShowDialog(Fl_Window& window);
 
 }  // namespace tamblo::fltk

@@ -85,16 +85,7 @@ QueryWindow::~QueryWindow() { gWindow = nullptr; }
 
 void QueryWindow::ShowForAnswer() {
   answr->take_focus();
-  show();
-}
-
-int QueryWindow::handle(int event) {
-  // FLTK writes its own window-manager hints while it creates the window; ours follow them.
-  if (event == FL_SHOW && !hinted_ && shown()) {
-    hinted_ = true;
-    AskWindowManager(*this);
-  }
-  return Fl_Double_Window::handle(event);
+  ShowDialog(*this);
 }
 
 QueryWindow* TheWindow() { return gWindow; }

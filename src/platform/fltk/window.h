@@ -21,16 +21,11 @@ class QueryWindow : public Fl_Double_Window {
   // Shows the window with the caret in the answer box.
   void ShowForAnswer();
 
-  int handle(int event) override;
-
   TAMBLOf& form;
   Label* prompt;
   MaskedInput* answr;
   Label* emsg;
   DefaultButton* okbut;
-
- private:
-  bool hinted_ = false;
 };
 
 // The window built by Run, or null before it exists.

@@ -42,14 +42,21 @@ bool WindowManagerRuns() {
 
 // Motif hints cannot drop the close button and keep the close command; the command stays, because it is
 // how the user closes Tamblo (Alt+F4 sends WM_DELETE_WINDOW), so some window managers still show the button.
-void AskWindowManager(Fl_Window& window) {
+void ShowDialog(Fl_Window& window) {
+  // FLTK writes its own hints and maps the window in one go; holding the server until ours replace them
+  // keeps the window manager from reading FLTK's.
+  XGrabServer(fl_display);
+  window.show();
   const Window xid = fl_xid(&window);
-  if (xid == 0) return;
-  const Atom hints = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
-  long prop[5] = {kHintsFunctions | kHintsDecorations, kFuncMove | kFuncClose, kDecorBorder | kDecorTitle, 0, 0};
-  XChangeProperty(fl_display, xid, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(prop), 5);
+  if (xid != 0) {
+    const Atom hints = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+    long prop[5] = {kHintsFunctions | kHintsDecorations, kFuncMove | kFuncClose, kDecorBorder | kDecorTitle, 0, 0};
+    XChangeProperty(fl_display, xid, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(prop), 5);
+  }
+  XUngrabServer(fl_display);
+  XFlush(fl_display);
   // Without a window manager nobody gives the new window the keyboard; it is mapped by now, so it asks.
-  if (!WindowManagerRuns()) XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
+  if (xid != 0 && !WindowManagerRuns()) XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
 }
 
 }  // namespace tamblo::fltk
