@@ -105,7 +105,6 @@ void ShowFailure() {
   box.callback(Dismiss, &box);
   box.size_range(width, height, width, height);
   box.set_modal();
-  ok->take_focus();
   ShowDialog(box);
   while (box.shown()) Fl::wait();
 }

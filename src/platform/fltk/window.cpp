@@ -83,10 +83,9 @@ QueryWindow::QueryWindow(TAMBLOf& owner)
 
 QueryWindow::~QueryWindow() { gWindow = nullptr; }
 
-void QueryWindow::ShowForAnswer() {
-  answr->take_focus();
-  ShowDialog(*this);
-}
+// No take_focus before the window is shown: FLTK would show the window itself. When the window gets the
+// keyboard, FLTK gives it to the first control that takes it, which is Answr.
+void QueryWindow::ShowForAnswer() { ShowDialog(*this); }
 
 QueryWindow* TheWindow() { return gWindow; }
 

@@ -18,7 +18,7 @@ class QueryWindow : public Fl_Double_Window {
   explicit QueryWindow(TAMBLOf& form);
   ~QueryWindow() override;
 
-  // Shows the window with the caret in the answer box.
+  // Shows the window; the caret goes to the answer box when the window gets the keyboard.
   void ShowForAnswer();
 
   TAMBLOf& form;
