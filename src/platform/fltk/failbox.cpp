@@ -96,6 +96,7 @@ void ShowFailure() {
   const int buttonHeight = Scale(kButtonHeight);
   auto* ok = new DefaultButton((width - buttonWidth) / 2, contentHeight + (height - contentHeight - buttonHeight) / 2,
                                buttonWidth, buttonHeight, "&OK");
+  ok->color(fl_rgb_color(0xE1, 0xE1, 0xE1));
   ok->labelfont(FL_HELVETICA);
   ok->labelsize(textSize);
   ok->callback(Dismiss, &box);

@@ -21,9 +21,9 @@ void Silent(const char*, ...) {}
 // without a display there is no window to show either way, and the failure goes to standard error.
 int Run(TAMBLOf& form, int argc, char** argv) {
   fltk::KeepCommandLine(argc, argv);
-  if (!fltk::OpenDisplay()) FailExit();
   // FLTK warns on standard error when no input method answers; typing works without one.
   Fl::warning = Silent;
+  if (!fltk::OpenDisplay()) FailExit();
   Fl::option(Fl::OPTION_ARROW_FOCUS, false);
   Fl::option(Fl::OPTION_VISIBLE_FOCUS, true);
   Fl::dnd_text_ops(0);
