@@ -105,12 +105,17 @@ class Shot:
         return tuple(self.data[i:i + 3])
 
     def pixels(self, bounds):
-        x0, y0, x1, y1 = bounds
+        """The pixels inside bounds, row by row; bounds are clipped to the image."""
+        x0, y0, x1, y1 = self._clip(bounds)
         return [self.pixel(x, y) for y in range(y0, y1) for x in range(x0, x1)]
 
     def crop(self, bounds):
-        x0, y0, x1, y1 = bounds
+        x0, y0, x1, y1 = self._clip(bounds)
         return b"".join(self.data[3 * (y * self.width + x0):3 * (y * self.width + x1)] for y in range(y0, y1))
+
+    def _clip(self, bounds):
+        x0, y0, x1, y1 = bounds
+        return (max(0, x0), max(0, y0), min(self.width, x1), min(self.height, y1))
 
     def save_png(self, path):
         rows = b"".join(b"\0" + self.data[3 * self.width * y:3 * self.width * (y + 1)] for y in range(self.height))
@@ -376,7 +381,16 @@ class Run:
             return None
 
     def wait_record(self, timeout=WAIT):
-        return wait_for("the started program's record", self.record, timeout)
+        """The record, once the started program has written it; fails at once when tamblo failed instead."""
+        def probe():
+            record = self.record()
+            if record is None and self.running() and self.session.windows(FAIL_TITLE):
+                raise AssertionError("the failure box showed instead of a start")
+            if record is None and not self.running() and self.proc.returncode != 0:
+                raise AssertionError(f"tamblo ended with status {self.proc.returncode} and started nothing")
+            return record
+
+        return wait_for("the started program's record", probe, timeout)
 
     def _window(self, title, timeout):
         def probe():

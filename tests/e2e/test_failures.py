@@ -91,6 +91,7 @@ class Failures(XTestCase):
             with self.subTest(name), self.start("[Name]", f"[{exepgm}]") as run:
                 run.answer("abc")
                 self.assert_failed_after_ok(run)
+                self.assertEqual(run.stdout() + run.stderr(), b"", "tamblo printed something")
 
     def test_large_command_lines_are_handled_at_once(self):
         words = ("word " * (MB // 5))[:MB]

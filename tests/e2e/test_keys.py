@@ -71,7 +71,7 @@ class Keys(XTestCase):
                 self.assertTrue(run.running())
                 self.assertEqual(self.x.windows(MAIN_TITLE), [window])
                 self.assertIsNone(run.record())
-                self.assertEqual(bluish(shot.pixels(box)), [], "the box was not emptied")
+                self.assertFalse(bluish(shot.pixels(box)), "the box was not emptied")
 
                 # The focus is back in the box, the box is empty, and typing leaves the message standing.
                 self.x.type("k")
