@@ -67,7 +67,7 @@ std::string Show(const std::optional<std::int16_t>& n) { return n ? std::to_stri
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   std::fesetround(FE_TONEAREST);
   return 0;
 }

@@ -30,7 +30,13 @@ Words BlankTokens(const Text& text) {
 
 Text SingleQuoted(const Text& word) {
   Text out = U"'";
-  for (const char32_t ch : word) out += ch == U'\'' ? Text(U"'\\''") : Text(1, ch);
+  for (const char32_t ch : word) {
+    if (ch == U'\'') {
+      out += U"'\\''";
+    } else {
+      out += ch;
+    }
+  }
   return out + U"'";
 }
 
