@@ -70,5 +70,16 @@ TEST(Regressions, StartPgmWipesTheAnswerItIsGiven) {
   }
 }
 
+// Closing the window left a typed answer in the box, for each front end to remember to wipe.
+TEST(Regressions, ClosingTheWindowLeavesTheAnswerBoxEmpty) {
+  fake::Reset(U"[Name] [prog]");
+  TAMBLOf form;
+  form.Form_Load();
+  fake::Fake().texts[Control::Answr] = U"half a secret";
+  form.Form_Unload();
+  EXPECT_EQ(fake::Fake().texts[Control::Answr], U"");
+  EXPECT_FALSE(fake::Fake().started.has_value());
+}
+
 }  // namespace
 }  // namespace tamblo
