@@ -40,6 +40,9 @@ void TAMBLOf::OKbut_Click() {
   StartPgm(parms_, answer);
 }
 
-void TAMBLOf::Form_Unload() {}
+void TAMBLOf::Form_Unload() {
+  // A typed but unconfirmed answer is wiped here, once for every front end.
+  platform::SetText(Control::Answr, {});
+}
 
 }  // namespace tamblo

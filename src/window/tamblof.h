@@ -17,7 +17,7 @@ class TAMBLOf {
   // Checks the answer: a short one is refused inside the window, a long enough one starts the program.
   void OKbut_Click();
 
-  // The window was closed before OK; nothing is started.
+  // The window was closed before OK; nothing is started and a typed answer is wiped from the box.
   void Form_Unload();
 
   [[nodiscard]] const parmset& Parms() const { return parms_; }
