@@ -125,17 +125,70 @@ def print_xtrace(path):
     print()
 
 
+# Start-up steps to pick out of callgrind's inclusive costs: (function as callgrind names it, what it is).
+STEPS = [
+    ("main", "main: everything after the dynamic loader"),
+    ("setlocale", "setlocale (C library)"),
+    ("XSetLocaleModifiers", "Xlib's locale set-up"),
+    ("XOpenDisplay", "XOpenDisplay"),
+    ("fl_open_display(_XDisplay*)", "FLTK opens the display (atoms, visual, input method)"),
+    ("XOpenIM", "↳ XOpenIM (input method; parses the locale's Compose table)"),
+    ("XCreateFontSet", "↳ XCreateFontSet (the input method's font set)"),
+    ("tamblo::TAMBLOf::Form_Load()", "Form_Load (Tamblo's own start-up logic)"),
+    ("Fl_Window::show()", "Fl_Window::show (creates and maps the window)"),
+    ("Fl::run()", "Fl::run (after the map: first drawing, then waiting)"),
+    ("FcInit", "↳ FcInit (fontconfig reads its configuration)"),
+    ("XftFontMatch", "↳ XftFontMatch (font lookup, FcInit included)"),
+    ("XftFontOpenPattern", "↳ XftFontOpenPattern"),
+]
+
+
+def print_callgrind(path):
+    if not os.path.exists(path):
+        return
+    costs = {}
+    total = None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = re.match(r"\s*([\d,]+) \(\s*[\d.]+%\)\s+PROGRAM TOTALS", line)
+            if m:
+                total = int(m.group(1).replace(",", ""))
+                continue
+            m = re.match(r"\s*([\d,]+) \(\s*[\d.]+%\)\s+\S*?:(.+) \[(.+)\]\s*$", line)
+            if m:
+                name = m.group(2)
+                name = re.sub(r"@@GLIBC\S*$", "", name)
+                costs.setdefault(name, int(m.group(1).replace(",", "")))
+    if not total or "main" not in costs:
+        return
+    print("### Instructions executed until the window waits for input (callgrind)\n")
+    print("Instruction counts do not depend on the machine's load; waiting on the X server and the kernel's "
+          "work (exec, page faults) are not in them.\n")
+    print("| Step | instructions | share |")
+    print("|---|---|---|")
+    print(f"| whole run | {total / 1e6:.1f} M | 100% |")
+    before = total - costs["main"]
+    print(f"| before main: dynamic loading and relocation, constructors | {before / 1e6:.2f} M | "
+          f"{100 * before / total:.1f}% |")
+    for fn, label in STEPS:
+        if fn in costs:
+            print(f"| {label} | {costs[fn] / 1e6:.2f} M | {100 * costs[fn] / total:.1f}% |")
+    print()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--probe", required=True)
     ap.add_argument("--ld", required=True)
     ap.add_argument("--xtrace", required=True)
+    ap.add_argument("--callgrind", required=True)
     a = ap.parse_args()
     print("## Where Tamblo's start-up time goes\n")
     print_timeline(a.probe, "tamblo", "Tamblo")
     print_timeline(a.probe, "floor", "Bare Xlib window (floor)")
     print_loader(a.ld)
     print_xtrace(a.xtrace)
+    print_callgrind(a.callgrind)
 
 
 if __name__ == "__main__":

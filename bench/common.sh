@@ -24,7 +24,7 @@ if [ -z "${tamblo}" ]; then
     log "Tamblo did not build; it is left out of this run"
   fi
 fi
-[ -x "${tamblo}" ] || tamblo=""
+[ -x "${tamblo}" ] || { log "no Tamblo binary at '${tamblo}'; it is left out of this run"; tamblo=""; }
 
 mkdir -p "${out}"
 log "building the benchmark's own programs in ${out}"

@@ -343,7 +343,8 @@ int main(int argc, char** argv) {
         if (idle_syscalls < 0) idle_syscalls = 0;  // strace prints no table when nothing was called
       }
       if (!w.exited) kill(pid, SIGTERM);
-      pump(&w, now_ms() + 2000, 0);
+      // A tool under valgrind writes its profile on SIGTERM; give it time to.
+      pump(&w, now_ms() + 10000, 0);
       if (!w.exited) kill(pid, SIGKILL);
     } else if (o.type && !w.exited) {
       // Without a window manager nobody gives the window the focus; do what a window manager would.
