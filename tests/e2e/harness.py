@@ -62,7 +62,7 @@ def _end(proc, grace=5.0):
         proc.wait(grace)
 
 
-def _alive(pid):
+def alive(pid):
     """True while the process exists and is not a zombie."""
     try:
         with open(f"/proc/{pid}/stat", "rb") as stat:
@@ -276,9 +276,11 @@ class XSession:
 
         return wait_for(what, probe, timeout)
 
-    def client_size(self, window):
+    def geometry(self, window):
+        """The window's client area on the screen: left, top, width, height."""
         info = self.x(["xwininfo", "-id", str(window)], check=True).stdout
-        return (int(re.search(r"Width: (\d+)", info).group(1)), int(re.search(r"Height: (\d+)", info).group(1)))
+        return tuple(int(re.search(field + r": +(-?\d+)", info).group(1))
+                     for field in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
     def copy(self, data):
         """Puts data on the CLIPBOARD selection; xclip serves it until the session ends or another owner comes."""
@@ -349,7 +351,7 @@ class Run:
         """Ends tamblo and anything it started that is still running, and waits for their windows to go."""
         _end(self.proc)
         record = self.record()
-        if record and record.pid != self.proc.pid and _alive(record.pid):
+        if record and record.pid != self.proc.pid and alive(record.pid):
             os.kill(record.pid, signal.SIGKILL)
         if self in self.session.runs:
             self.session.runs.remove(self)

@@ -38,10 +38,10 @@ class LayoutChecks:
 
         return wait_for(f"the box to show {typed!r}", probe)
 
-    def test_client_size_and_title(self):
+    def test_geometry_and_title(self):
         run, window, shot = self.shown()
         size = (px(WINDOW[2], self.dpi), px(WINDOW[3], self.dpi))
-        self.assertEqual(self.x.client_size(window), size)
+        self.assertEqual(self.x.geometry(window), (px(2415, self.dpi), px(4110, self.dpi)) + size)
         self.assertEqual((shot.width, shot.height), size)
         self.assertEqual(self.x.title(window), MAIN_TITLE)
         hints = self.x.x(["xprop", "-id", str(window), "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"]).stdout

@@ -3,7 +3,7 @@
 import os
 import signal
 
-from harness import XTestCase, _alive
+from harness import XTestCase, alive
 
 # glibc's posix_spawn leaves its two internal signals (32 and 33, below SIGRTMIN) ignored in every child it
 # starts; no program can use them, so they are not held against tamblo. Bit n-1 stands for signal n.
@@ -17,7 +17,7 @@ class Start(XTestCase):
             run.answer("abc")
             self.assertEqual(run.wait_exit(timeout=10), 0)
             record = run.wait_record()
-            self.assertTrue(_alive(record.pid), "the started program is no longer running")
+            self.assertTrue(alive(record.pid), "the started program is no longer running")
             self.assertEqual(record.args, [b"abc"])
 
     def test_started_program_gets_a_clean_process_state(self):
