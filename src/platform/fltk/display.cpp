@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/fltk/frontend.h"
@@ -18,7 +19,7 @@ bool gHaveDisplay = false;
 int gDpi = kDefaultDpi;
 
 // Xlib's default handler ends the program on any protocol error; a refused request is not worth that.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
 int ReadDpi(Display* display) {
   const char* value = XGetDefault(display, "Xft", "dpi");
@@ -26,7 +27,7 @@ int ReadDpi(Display* display) {
   char* end = nullptr;
   const double dpi = std::strtod(value, &end);
   if (end == value || !(dpi >= 24.0 && dpi <= 960.0)) return kDefaultDpi;
-  return static_cast<int>(dpi + 0.5);
+  return static_cast<int>(std::lround(dpi));
 }
 
 }  // namespace

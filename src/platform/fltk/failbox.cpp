@@ -3,6 +3,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/fltk/frontend.h"
@@ -47,7 +48,7 @@ class StopIcon : public Fl_Widget {
   }
 };
 
-void Dismiss(Fl_Widget*, void* window) { static_cast<Fl_Window*>(window)->hide(); }
+void Dismiss(Fl_Widget* /*widget*/, void* window) { static_cast<Fl_Window*>(window)->hide(); }
 
 }  // namespace
 
@@ -64,14 +65,17 @@ void ShowFailure() {
   }
   const Fl_Fontsize textSize = layout::PointsToPixels(kTextPoints, Dpi());
   fl_font(FL_HELVETICA, textSize);
-  const int textWidth = static_cast<int>(fl_width(kMessage) + 0.5);
+  const int textWidth = static_cast<int>(std::lround(fl_width(kMessage)));
   const int textHeight = fl_height();
   const int contentWidth = Scale(kIconSize + kGap) + textWidth;
   const int width = std::max(Scale(kMargin) * 2 + contentWidth, Scale(kMargin * 2 + kButtonWidth));
   const int contentHeight = Scale(kMargin * 2 + kIconSize);
   const int height = contentHeight + Scale(kStripHeight);
 
-  int sx, sy, sw, sh;
+  int sx = 0;
+  int sy = 0;
+  int sw = 0;
+  int sh = 0;
   Fl::screen_xywh(sx, sy, sw, sh, 0);
   Fl_Double_Window box(sx + (sw - width) / 2, sy + (sh - height) / 2, width, height, kTitle);
   box.color(FL_WHITE);
@@ -107,7 +111,7 @@ void ShowFailure() {
   box.size_range(width, height, width, height);
   box.set_modal();
   ShowDialog(box);
-  while (box.shown()) Fl::wait();
+  while (box.shown() != 0) Fl::wait();
 }
 
 }  // namespace tamblo::platform

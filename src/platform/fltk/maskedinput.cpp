@@ -46,7 +46,7 @@ int MaskedInput::handle(int event) {
   const std::size_t selEnd = CharIndex(std::max(position(), mark()));
   clear_changed();
   const int handled = Fl_Input::handle(event);
-  if (changed()) TakeEdit(before, selStart, selEnd);
+  if (changed() != 0) TakeEdit(before, selStart, selEnd);
   clear_changed();
   Wipe(before);
   return handled;

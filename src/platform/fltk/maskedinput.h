@@ -24,7 +24,7 @@ class MaskedInput : public Fl_Input {
   void SetText(const Text& text);
 
   // The text as typed.
-  const Text& RealText() const { return real_; }
+  [[nodiscard]] const Text& RealText() const { return real_; }
 
  protected:
   // Draws the selection also while another control has the focus, as the box's design asks.
@@ -36,8 +36,8 @@ class MaskedInput : public Fl_Input {
   void TakeEdit(const std::string& before, std::size_t selStart, std::size_t selEnd);
   void Show(std::size_t caret);
   void ScrubBuffers();
-  std::size_t CharIndex(int byteOffset) const;
-  int ByteOffset(std::size_t caret) const;
+  [[nodiscard]] std::size_t CharIndex(int byteOffset) const;
+  [[nodiscard]] int ByteOffset(std::size_t caret) const;
 
   Text real_;
   std::size_t maxLength_;

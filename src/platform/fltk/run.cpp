@@ -13,7 +13,7 @@ namespace tamblo::platform {
 
 namespace {
 
-void Silent(const char*, ...) {}
+void Silent(const char* /*format*/, ...) {}
 
 }  // namespace
 

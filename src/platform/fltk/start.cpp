@@ -1,14 +1,12 @@
-#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "start/splitwords.h"
-
-extern char** environ;
 
 namespace tamblo::platform {
 
@@ -36,13 +34,15 @@ class SpawnSettings {
   }
   SpawnSettings(const SpawnSettings&) = delete;
   SpawnSettings& operator=(const SpawnSettings&) = delete;
+  SpawnSettings(SpawnSettings&&) = delete;
+  SpawnSettings& operator=(SpawnSettings&&) = delete;
 
-  const posix_spawnattr_t* attr() const { return &attr_; }
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  [[nodiscard]] const posix_spawnattr_t* attr() const { return &attr_; }
+  [[nodiscard]] const posix_spawn_file_actions_t* actions() const { return &actions_; }
 
  private:
-  posix_spawnattr_t attr_;
-  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attr_{};
+  posix_spawn_file_actions_t actions_{};
 };
 
 }  // namespace

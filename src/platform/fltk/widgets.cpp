@@ -26,8 +26,17 @@ void Label::draw() {
   fl_pop_clip();
 }
 
-DefaultButton::DefaultButton(int x, int y, int w, int h, const char* caption) : Fl_Return_Button(x, y, w, h) {
+DefaultButton::DefaultButton(int x, int y, int w, int h, const char* caption) : Fl_Button(x, y, w, h) {
   copy_label(caption);
+}
+
+int DefaultButton::handle(int event) {
+  if (event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+    simulate_key_action();
+    do_callback();
+    return 1;
+  }
+  return Fl_Button::handle(event);
 }
 
 void DefaultButton::draw() {

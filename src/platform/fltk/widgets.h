@@ -2,7 +2,7 @@
 #pragma once
 
 #include <FL/Fl_Box.H>
-#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Button.H>
 
 #include <string>
 
@@ -14,7 +14,7 @@ class Label : public Fl_Box {
   Label(int x, int y, int w, int h);
 
   void SetText(std::string utf8);
-  const std::string& Text() const { return text_; }
+  [[nodiscard]] const std::string& Text() const { return text_; }
 
  protected:
   void draw() override;
@@ -24,10 +24,12 @@ class Label : public Fl_Box {
 };
 
 // A default push button: Enter anywhere in its window presses it, "&" in its caption marks the access key,
-// and it is framed in black instead of carrying FLTK's return-arrow symbol.
-class DefaultButton : public Fl_Return_Button {
+// and a black frame marks it as the default, as on Windows (FLTK's own return button draws an arrow instead).
+class DefaultButton : public Fl_Button {
  public:
   DefaultButton(int x, int y, int w, int h, const char* caption);
+
+  int handle(int event) override;
 
  protected:
   void draw() override;

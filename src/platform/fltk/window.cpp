@@ -35,10 +35,10 @@ Label* MakeLabel(const layout::Box& box, const layout::Font& font, Fl_Align alig
   return label;
 }
 
-void OnOK(Fl_Widget*, void* data) { static_cast<QueryWindow*>(data)->form.OKbut_Click(); }
+void OnOK(Fl_Widget* /*button*/, void* data) { static_cast<QueryWindow*>(data)->form.OKbut_Click(); }
 
 // FLTK calls a window's callback for the window manager's close and for Escape; only the close ends Tamblo.
-void OnClose(Fl_Widget*, void* data) {
+void OnClose(Fl_Widget* /*window*/, void* data) {
   if (Fl::event() != FL_CLOSE) return;
   auto* window = static_cast<QueryWindow*>(data);
   window->form.Form_Unload();

@@ -15,8 +15,12 @@ namespace tamblo::fltk {
 class QueryWindow : public Fl_Double_Window {
  public:
   // Builds the window hidden; the platform functions reach it from then on.
-  explicit QueryWindow(TAMBLOf& form);
+  explicit QueryWindow(TAMBLOf& owner);
   ~QueryWindow() override;
+  QueryWindow(const QueryWindow&) = delete;
+  QueryWindow& operator=(const QueryWindow&) = delete;
+  QueryWindow(QueryWindow&&) = delete;
+  QueryWindow& operator=(QueryWindow&&) = delete;
 
   // Shows the window; the caret goes to the answer box when the window gets the keyboard.
   void ShowForAnswer();
