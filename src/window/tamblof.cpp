@@ -40,7 +40,8 @@ void TAMBLOf::OKbut_Click() {
   StartPgm(parms_, answer);
 }
 
-void TAMBLOf::Form_Unload() {
+// An event handler of the form like the others, though it needs none of the form's state.
+void TAMBLOf::Form_Unload() {  // NOLINT(readability-convert-member-functions-to-static)
   // A typed but unconfirmed answer is wiped here, once for every front end.
   platform::SetText(Control::Answr, {});
 }
