@@ -24,6 +24,8 @@ MaskedInput::MaskedInput(int x, int y, int w, int h, std::size_t maxLength)
   // FLTK counts characters too; its own limit keeps its buffer small, ours decides.
   maximum_size(static_cast<int>(maxLength));
   when(FL_WHEN_NEVER);
+  // FLTK's buffers grow by reallocating, which would leave copies behind; filled once, they never move.
+  ScrubBuffers();
 }
 
 void MaskedInput::SetMasked(bool masked) {

@@ -42,7 +42,6 @@ void OnClose(Fl_Widget* /*window*/, void* data) {
   if (Fl::event() != FL_CLOSE) return;
   auto* window = static_cast<QueryWindow*>(data);
   window->form.Form_Unload();
-  window->answr->SetText({});
   window->hide();
 }
 
