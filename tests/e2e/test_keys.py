@@ -1,6 +1,8 @@
 """The keyboard as a user meets it: the ways to press OK, Tab, Escape, the focus, and short answers."""
 
-from harness import ANSWR, EMSG, MAIN_TITLE, PROMPT, XTestCase, bluish, dark, rect, wait_for
+from harness import MAIN_TITLE, XTestCase
+from screen import ANSWR, EMSG, PROMPT, bluish, dark, rect
+from xsession import wait_for
 
 
 class Keys(XTestCase):

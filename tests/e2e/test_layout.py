@@ -3,8 +3,9 @@
 import re
 import time
 
-from harness import (ANSWR, EMSG, MAIN_TITLE, OKBUT, PROMPT, WINDOW, XTestCase, bluish, dark, px, rect,
-                     share, wait_for)
+from harness import MAIN_TITLE, XTestCase
+from screen import ANSWR, EMSG, OKBUT, PROMPT, WINDOW, bluish, dark, px, rect, share
+from xsession import wait_for
 
 WHITE, GREY224, GREY128 = (255, 255, 255), (224, 224, 224), (128, 128, 128)
 MWM_HINTS_DECORATIONS, MWM_DECOR_ALL, MWM_DECOR_MENU = 2, 1, 16

@@ -1,0 +1,72 @@
+"""What the query window looks like: its boxes in twips as the design gives them, and screenshots to measure."""
+
+import struct
+import zlib
+
+WINDOW = (0, 0, 6150, 1290)
+PROMPT = (120, 240, 3735, 495)
+ANSWR = (4020, 240, 1995, 375)
+OKBUT = (4620, 780, 1035, 375)
+EMSG = (120, 900, 3975, 255)
+
+
+def px(twips, dpi):
+    return (twips * dpi + 720) // 1440
+
+
+def rect(box, dpi, inset=0):
+    """A twips box as pixel bounds (x0, y0, x1, y1), shrunk by inset pixels on every side."""
+    left, top, width, height = box
+    x0, y0 = px(left, dpi), px(top, dpi)
+    return (x0 + inset, y0 + inset, x0 + px(width, dpi) - inset, y0 + px(height, dpi) - inset)
+
+
+class Shot:
+    """A screenshot of a window's client area (RGB)."""
+
+    def __init__(self, ppm):
+        magic, width, height, depth, rest = ppm.split(maxsplit=4)
+        if magic != b"P6" or depth != b"255":
+            raise ValueError("not a P6 image")
+        self.width, self.height, self.data = int(width), int(height), rest
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def pixels(self, bounds):
+        """The pixels inside bounds, row by row; bounds are clipped to the image."""
+        x0, y0, x1, y1 = self._clip(bounds)
+        return [self.pixel(x, y) for y in range(y0, y1) for x in range(x0, x1)]
+
+    def crop(self, bounds):
+        x0, y0, x1, y1 = self._clip(bounds)
+        return b"".join(self.data[3 * (y * self.width + x0):3 * (y * self.width + x1)] for y in range(y0, y1))
+
+    def _clip(self, bounds):
+        x0, y0, x1, y1 = bounds
+        return (max(0, x0), max(0, y0), min(self.width, x1), min(self.height, y1))
+
+    def save_png(self, path):
+        rows = b"".join(b"\0" + self.data[3 * self.width * y:3 * self.width * (y + 1)] for y in range(self.height))
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+                      + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def share(pixels, colour):
+    return sum(1 for p in pixels if p == colour) / max(1, len(pixels))
+
+
+def dark(pixels, limit=96):
+    """The pixels that are ink on a light ground: every channel below limit."""
+    return [p for p in pixels if max(p) < limit]
+
+
+def bluish(pixels):
+    """The pixels of blue text: blue clearly above red and green."""
+    return [p for p in pixels if p[2] >= 128 and p[2] - max(p[0], p[1]) >= 64]
