@@ -67,7 +67,7 @@ bool MaskedInput::Refused(int event) {
   if (event != FL_KEYBOARD) return false;
   const int key = Fl::event_key();
   const bool ctrl = Fl::event_state(FL_CTRL) != 0;
-  if (ctrl && (key == 'c' || key == 'x' || key == 'z' || key == 'y' || key == FL_Insert)) return true;
+  if (ctrl && (key == 'c' || key == 'x' || key == 'z' || key == FL_Insert)) return true;
   return key == FL_Delete && Fl::event_state(FL_SHIFT) != 0 && position() != mark();
 }
 
