@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   if (std::rename(temp.c_str(), path) != 0) return 3;
 
   if (const char* sleep = std::getenv("TAMBLO_RECORD_SLEEP")) {
-    unsigned seconds = static_cast<unsigned>(std::strtoul(sleep, nullptr, 10));
+    auto seconds = static_cast<unsigned>(std::strtoul(sleep, nullptr, 10));
     for (seconds = seconds > 60 ? 60 : seconds; seconds > 0;) seconds = ::sleep(seconds);
   }
   return 0;

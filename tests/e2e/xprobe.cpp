@@ -55,7 +55,9 @@ int Shot(Display* display, Window window) {
   XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
   if (image == nullptr) return 3;
-  const int rs = ShiftOf(image->red_mask), gs = ShiftOf(image->green_mask), bs = ShiftOf(image->blue_mask);
+  const int rs = ShiftOf(image->red_mask);
+  const int gs = ShiftOf(image->green_mask);
+  const int bs = ShiftOf(image->blue_mask);
   std::string out = "P6\n" + std::to_string(image->width) + " " + std::to_string(image->height) + "\n255\n";
   for (int y = 0; y < image->height; ++y) {
     for (int x = 0; x < image->width; ++x) {
