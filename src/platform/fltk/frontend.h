@@ -20,6 +20,9 @@ int Scale(int pixelsAt96);
 // Keeps the command line for CommandTail.
 void KeepCommandLine(int argc, char** argv);
 
+// Sets FLTK's options in memory, so that FLTK never reads or writes its preference files.
+void SetOptions();
+
 // Makes every window carry Tamblo's own icon.
 void SetProgramIcon();
 

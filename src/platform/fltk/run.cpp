@@ -24,9 +24,7 @@ int Run(TAMBLOf& form, int argc, char** argv) {
   // FLTK warns on standard error when no input method answers; typing works without one.
   Fl::warning = Silent;
   if (!fltk::OpenDisplay()) FailExit();
-  Fl::option(Fl::OPTION_ARROW_FOCUS, false);
-  Fl::option(Fl::OPTION_VISIBLE_FOCUS, true);
-  Fl::dnd_text_ops(0);
+  fltk::SetOptions();
   fltk::SetProgramIcon();
 
   fltk::QueryWindow window(form);
