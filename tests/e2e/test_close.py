@@ -29,7 +29,19 @@ class Close(XTestCase):
                                                     preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL)) as run:
                 run.answer("abc", confirm=[])
                 os.kill(run.proc.pid, sig)
-                status = run.wait_exit()
-                self.assertNotEqual(status, 0, f"status {status} after {sig.name}")
+                self.assertEqual(run.wait_exit(), 128 + sig.value)
                 self.assertIsNone(run.record())
                 self.assertNotIn(b"abc", run.stdout() + run.stderr())
+
+    def test_answer_cannot_be_dumped_or_read_by_its_user(self):
+        # Linux hands the files under /proc/PID of a process that is not dumpable to root: run as nobody to see it.
+        nobody = 65534
+
+        def as_nobody():
+            os.setgid(nobody)
+            os.setgroups([])
+            os.setuid(nobody)
+
+        with self.start("[Name]", "[tamblo_recorder]", preexec_fn=as_nobody) as run:
+            run.answer("abc", confirm=[])
+            self.assertEqual(os.stat(f"/proc/{run.proc.pid}/mem").st_uid, 0)

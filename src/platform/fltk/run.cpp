@@ -20,6 +20,7 @@ void Silent(const char* /*format*/, ...) {}
 // The display is opened before Form_Load so that a command line it cannot read ends in the failure box;
 // without a display there is no window to show either way, and the failure goes to standard error.
 int Run(TAMBLOf& form, int argc, char** argv) {
+  fltk::GuardProcess();
   fltk::KeepCommandLine(argc, argv);
   // FLTK warns on standard error when no input method answers; typing works without one.
   Fl::warning = Silent;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fltk/frontend.h"
 #include "platform/platform.h"
 #include "start/splitwords.h"
 
@@ -63,10 +64,12 @@ bool StartProgram(const Launch& launch) {
   argv.push_back(nullptr);
 
   const SpawnSettings settings;
+  fltk::HoldEndSignals(true);
   pid_t pid = 0;
   // glibc reports a program that cannot be executed as the return value, so no child is left to wait for.
   const int error = posix_spawnp(&pid, argv[0], settings.actions(), settings.attr(), argv.data(), environ);
   for (std::string& arg : args) Wipe(arg);
+  if (error != 0) fltk::HoldEndSignals(false);
   return error == 0;
 }
 
