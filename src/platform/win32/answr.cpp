@@ -42,7 +42,8 @@ void Paste(HWND answr) {
     }
   }
   CloseClipboard();
-  text.resize(std::wstring_view(text).substr(0, text.find_first_of(L"\r\n")).size());
+  const std::size_t lineEnd = text.find_first_of(L"\r\n");
+  if (lineEnd != std::wstring::npos) text.resize(lineEnd);
   text.resize(FitChars(text, RoomNow(answr)));
   SendMessageW(answr, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
   Wipe(text);

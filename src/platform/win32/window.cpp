@@ -26,7 +26,7 @@ HWND lastFocus = nullptr;  // the control that had the focus when the window was
 // The fonts and brushes the controls are drawn with; they live as long as the process.
 struct Look {
   HFONT windowFont, promptFont, okbutFont, emsgFont;
-  HBRUSH windowBack, answrBack, okbutBack;
+  HBRUSH answrBack, okbutBack;
 };
 Look look;
 
@@ -79,8 +79,7 @@ HWND AddControl(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD
 bool OnCreate(HWND window) {
   const int dpi = SystemDpi();
   look = {Font(layout::kWindowFont, dpi), Font(layout::kPromptFont, dpi), Font(layout::kOKbutFont, dpi),
-          Font(layout::kEMsgFont, dpi),   Brush(layout::kWindowBack),    Brush(layout::kAnswrBack),
-          Brush(layout::kOKbutBack)};
+          Font(layout::kEMsgFont, dpi),   Brush(layout::kAnswrBack),     Brush(layout::kOKbutBack)};
   // A label shows its text as given: SS_NOPREFIX keeps an "&" in a prompt from becoming an access key.
   HWND prompt = AddControl(window, L"STATIC", {}, 0, SS_LEFT | SS_NOPREFIX, kIdPrompt, layout::kPrompt,
                            look.promptFont, dpi);
@@ -167,7 +166,7 @@ HWND CreateTamblof(TAMBLOf& form) {
   cls.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   cls.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  cls.hbrBackground = Brush(layout::kWindowBack);
   cls.lpszClassName = kClassName;
   if (!RegisterClassExW(&cls)) return nullptr;
 
