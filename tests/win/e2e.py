@@ -8,120 +8,10 @@ the show mode and the command line it received.
 import argparse
 import os
 import shutil
-import signal
-import subprocess
 import sys
 import tempfile
 
-import wine
-
-WINDOW = "Tamblo v1.1"
-FAILBOX = "Tamblo Input Error"
-TIMEOUT = 120  # Wine's first start of a program in a prefix can take many seconds
-MINIMIZED, NORMAL = "2", "1"
-
-
-def winpath(path):
-    """The path as Windows programs under Wine see it: Wine's drive Z: is the Unix root."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def title_pattern(title):
-    return "^" + "".join("\\" + ch if ch in ".[]()*+?{}|^$\\" else ch for ch in title) + "$"
-
-
-class Failure(AssertionError):
-    pass
-
-
-def expect_equal(actual, expected, what):
-    if actual != expected:
-        raise Failure("%s: expected %r, got %r" % (what, expected, actual))
-
-
-class Session:
-    """One run of Tamblo through the launcher, in a folder of its own."""
-
-    def __init__(self, args):
-        self.state = wine.load(args.state)
-        self.env = wine.environment(self.state)
-        self.tamblo, self.launcher, self.recorder = args.tamblo, args.launcher, args.recorder
-        self.dir = tempfile.mkdtemp(prefix="tamblo-e2e-")
-        self.record = os.path.join(self.dir, "record.txt")
-        self.env["TAMBLO_TEST_RECORD"] = winpath(self.record)
-        self.proc = None
-
-    def recorder_path(self):
-        return winpath(self.recorder)
-
-    def start(self, tail):
-        """Starts Tamblo with exactly this command tail after its quoted path."""
-        env = dict(self.env, TAMBLO_TEST_COMMAND_LINE='"%s" %s' % (winpath(self.tamblo), tail))
-        self.proc = subprocess.Popen([wine.WINE, self.launcher], env=env, cwd=self.dir, stdin=subprocess.DEVNULL)
-
-    def xdotool(self, *args):
-        return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True, text=True)
-
-    def windows(self, title):
-        return self.xdotool("search", "--onlyvisible", "--name", title_pattern(title)).stdout.split()
-
-    def focus(self, title):
-        """Waits for the window with this title and activates it."""
-        def shown():
-            if self.proc.poll() is not None:
-                raise Failure("Tamblo ended with status %d before %r was shown" % (self.proc.returncode, title))
-            found = self.windows(title)
-            return found[0] if found else None
-        window = wine.poll(repr(title), shown, TIMEOUT)
-        self.xdotool("windowactivate", "--sync", window)
-        return window
-
-    def type(self, text):
-        self.xdotool("type", "--delay", "40", "--", text)
-
-    def key(self, *keys):
-        self.xdotool("key", "--delay", "80", *keys)
-
-    def status(self):
-        return self.proc.wait(TIMEOUT)
-
-    def recorded(self):
-        """The show mode and command line the recorder received, once it has written them."""
-        wine.poll("the recorder's record", lambda: os.path.exists(self.record), TIMEOUT)
-        with open(self.record, encoding="utf-8") as f:
-            show, command = f.read().split("\n", 1)
-        return show, command
-
-    def wine_processes(self, *names):
-        """Pids of this prefix's Wine processes whose command line names one of the programs."""
-        tag = ("WINEPREFIX=" + self.state["prefix"]).encode()
-        pids = []
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open("/proc/%s/environ" % pid, "rb") as f:
-                    environ = f.read().split(b"\0")
-                with open("/proc/%s/cmdline" % pid, "rb") as f:
-                    cmdline = f.read().lower()
-            except OSError:
-                continue
-            if tag in environ and any(name.encode() in cmdline for name in names):
-                pids.append(int(pid))
-        return pids
-
-    def expect_nothing_started(self):
-        # Whatever Tamblo started exists before Tamblo ends, so once it is gone the files tell.
-        wine.poll("started programs to end", lambda: not self.wine_processes("recorder", "cmd.exe"), TIMEOUT)
-        expect_equal(os.listdir(self.dir), [], "files written by a started program")
-
-    def close(self):
-        for pid in self.wine_processes("tamblo", "recorder", "cmd.exe", "launcher"):
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        if self.proc and self.proc.poll() is None:
-            self.proc.kill()
-        shutil.rmtree(self.dir, ignore_errors=True)
+from session import FAILBOX, MINIMIZED, NORMAL, WINDOW, Failure, Session, expect_equal, winpath
 
 
 def accepted_answer_arrives_as_composed(s):
@@ -190,7 +80,7 @@ def alt_f4_closes_and_starts_nothing(s):
     s.start('[Name?] ["%s"]' % s.recorder_path())
     s.focus(WINDOW)
     s.type("abc")
-    s.key("alt+F4")
+    s.close_with(WINDOW, "alt+F4")
     expect_equal(s.status(), 1, "exit status")
     s.expect_nothing_started()
 
@@ -199,7 +89,7 @@ def bad_command_line_shows_the_failure_box(s):
     s.start("[Your name?] no program group")
     s.focus(FAILBOX)
     expect_equal(s.windows(WINDOW), [], "query windows shown")
-    s.key("Return")
+    s.close_with(FAILBOX, "Return")
     expect_equal(s.status(), 2, "exit status")
 
 
@@ -209,7 +99,7 @@ def missing_program_shows_the_failure_box_after_ok(s):
     s.type("abc")
     s.key("Return")
     s.focus(FAILBOX)
-    s.key("Return")
+    s.close_with(FAILBOX, "Return")
     expect_equal(s.status(), 2, "exit status")
     s.expect_nothing_started()
 
@@ -244,7 +134,7 @@ def batch_file_answer_with_cmd_characters_is_refused(s):
         s.type('a & echo pwned>pwned.txt | echo "%OS%"^!')
         s.key("Return")
         s.focus(FAILBOX)
-        s.key("Return")
+        s.close_with(FAILBOX, "Return")
         expect_equal(s.status(), 2, "exit status")
         s.expect_nothing_started()
     finally:

@@ -2,7 +2,8 @@
 """Wine for Tamblo's Windows tests: one prefix and one X display with a window manager, shared by a test
 run, since a new prefix takes many seconds to start.
 
-  wine.py --state DIR setup              create the prefix; start Xvfb, openbox and a lasting wineserver
+  wine.py --state DIR setup KEEPER       create the prefix; start Xvfb, openbox, a lasting wineserver and
+                                         the keeper exe, which holds Wine's desktop open
   wine.py --state DIR cleanup            stop them and remove the prefix
   wine.py --state DIR run EXE [ARG...]   run a console exe under Wine and exit with its status
 
@@ -81,7 +82,7 @@ def window_manager_running(env):
     return "window id" in probe.stdout
 
 
-def setup(state_dir):
+def setup(state_dir, keeper):
     cleanup(state_dir)  # what an interrupted run left behind
     # Background processes get no pipe of ours, so CTest does not wait for them.
     state = {"prefix": tempfile.mkdtemp(prefix="tamblo-wine-"), "pids": {}}
@@ -97,6 +98,9 @@ def setup(state_dir):
                    stderr=subprocess.DEVNULL)
     subprocess.run([WINE, "wineboot", "-i"], env=env, check=True, timeout=SETUP_TIMEOUT, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Ended with the other Wine processes by wineserver -k in cleanup.
+    subprocess.Popen([WINE, keeper], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL, start_new_session=True)
     print("Wine prefix %s on display %s" % (state["prefix"], state["display"]))
     return 0
 
@@ -137,7 +141,7 @@ def main():
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     if args.action == "setup":
-        return setup(args.state)
+        return setup(args.state, args.command[0])
     if args.action == "cleanup":
         return cleanup(args.state)
     return run(args.state, args.command)
