@@ -21,6 +21,7 @@ constexpr int kIdEMsg = 103;
 constexpr int kIdOKbut = IDOK;
 
 HWND mainWindow = nullptr;
+int systemDpi = 96;  // read once, before the window is created
 HWND lastFocus = nullptr;  // the control that had the focus when the window was last deactivated
 
 // The fonts and brushes the controls are drawn with; they live as long as the process.
@@ -57,19 +58,19 @@ HBRUSH Brush(std::uint32_t colour) {
   return CreateSolidBrush(Colour(colour));
 }
 
-HFONT Font(const layout::Font& font, int dpi) {
-  return CreateFontW(-layout::PointsToPixels(font.points, dpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+HFONT Font(const layout::Font& font) {
+  return CreateFontW(-layout::PointsToPixels(font.points, systemDpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
                      FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      DEFAULT_PITCH | FF_SWISS, Wide(layout::kFontFace).c_str());
 }
 
-// Twips to pixels, rounded as MulDiv(twips, dpi, 1440) rounds.
-int Px(int twips, int dpi) { return layout::ToPixels(twips, dpi); }
+// Twips to pixels at the system DPI, rounded as MulDiv(twips, dpi, 1440) rounds.
+int Px(int twips) { return layout::ToPixels(twips, systemDpi); }
 
 HWND AddControl(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD exStyle, DWORD style, int id,
-                const layout::Box& box, HFONT font, int dpi) {
-  HWND control = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, Px(box.left, dpi),
-                                 Px(box.top, dpi), Px(box.width, dpi), Px(box.height, dpi), parent,
+                const layout::Box& box, HFONT font) {
+  HWND control = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, Px(box.left),
+                                 Px(box.top), Px(box.width), Px(box.height), parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return control;
@@ -77,22 +78,21 @@ HWND AddControl(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD
 
 // Creates the controls in tab order: Prompt, Answr, EMsg (labels take no focus), OKbut.
 bool OnCreate(HWND window) {
-  const int dpi = SystemDpi();
-  look = {Font(layout::kWindowFont, dpi), Font(layout::kPromptFont, dpi), Font(layout::kOKbutFont, dpi),
-          Font(layout::kEMsgFont, dpi),   Brush(layout::kAnswrBack),     Brush(layout::kOKbutBack)};
+  look = {Font(layout::kWindowFont), Font(layout::kPromptFont), Font(layout::kOKbutFont),
+          Font(layout::kEMsgFont),   Brush(layout::kAnswrBack),     Brush(layout::kOKbutBack)};
   // A label shows its text as given: SS_NOPREFIX keeps an "&" in a prompt from becoming an access key.
   HWND prompt = AddControl(window, L"STATIC", {}, 0, SS_LEFT | SS_NOPREFIX, kIdPrompt, layout::kPrompt,
-                           look.promptFont, dpi);
+                           look.promptFont);
   HWND answr = AddControl(window, L"EDIT", {}, WS_EX_CLIENTEDGE,
                           WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD | ES_NOHIDESEL, kIdAnswr, layout::kAnswr,
-                          look.windowFont, dpi);
+                          look.windowFont);
   HWND emsg = AddControl(window, L"STATIC", {}, 0, SS_CENTER | SS_NOPREFIX, kIdEMsg, layout::kEMsg,
-                         look.emsgFont, dpi);
+                         look.emsgFont);
   // A standard push button, as the design's button is: its back colour shows only around the face, as
   // a Visual Basic command button's does outside the graphical style. Owner drawing would paint it all,
   // but would lose the themed look and the default-button style that makes Enter press it.
   HWND okbut = AddControl(window, L"BUTTON", Wide(layout::kOKbutCaption), 0, WS_TABSTOP | BS_DEFPUSHBUTTON,
-                          kIdOKbut, layout::kOKbut, look.okbutFont, dpi);
+                          kIdOKbut, layout::kOKbut, look.okbutFont);
   if (!prompt || !answr || !emsg || !okbut) return false;
   // Common controls 6 mask with a dot by default; the design's mask is "*".
   SendMessageW(answr, EM_SETPASSWORDCHAR, static_cast<WPARAM>(layout::kMaskChar), 0);
@@ -173,11 +173,11 @@ HWND CreateTamblof(TAMBLOf& form) {
   // A fixed dialog frame with a caption only: no system menu, so no close box and no minimize or maximize.
   const DWORD style = WS_CAPTION | WS_BORDER;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW;
-  const int dpi = SystemDpi();
-  RECT frame{0, 0, Px(layout::kWindow.width, dpi), Px(layout::kWindow.height, dpi)};
+  systemDpi = SystemDpi();
+  RECT frame{0, 0, Px(layout::kWindow.width), Px(layout::kWindow.height)};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  mainWindow = CreateWindowExW(exStyle, kClassName, Wide(layout::kTitle).c_str(), style, Px(layout::kWindow.left, dpi),
-                               Px(layout::kWindow.top, dpi), frame.right - frame.left, frame.bottom - frame.top,
+  mainWindow = CreateWindowExW(exStyle, kClassName, Wide(layout::kTitle).c_str(), style, Px(layout::kWindow.left),
+                               Px(layout::kWindow.top), frame.right - frame.left, frame.bottom - frame.top,
                                nullptr, nullptr, instance, &form);
   return mainWindow;
 }
