@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "invocation/failexit.h"
 #include "platform/fltk/frontend.h"
 #include "platform/fltk/widgets.h"
 #include "platform/platform.h"
@@ -14,9 +15,6 @@
 namespace tamblo::fltk {
 
 namespace {
-
-constexpr char kTitle[] = "Tamblo Input Error";
-constexpr char kMessage[] = "Invalid program parm, see documentation";
 
 // Measures in pixels at 96 dots per inch, after a Windows message box.
 constexpr int kMargin = 12;
@@ -59,13 +57,13 @@ namespace tamblo::platform {
 void ShowFailure() {
   using namespace fltk;
   if (!HaveDisplay()) {
-    std::fputs(kMessage, stderr);
+    std::fputs(kFailText, stderr);
     std::fputc('\n', stderr);
     return;
   }
   const Fl_Fontsize textSize = layout::PointsToPixels(kTextPoints, Dpi());
   fl_font(FL_HELVETICA, textSize);
-  const int textWidth = static_cast<int>(std::lround(fl_width(kMessage)));
+  const int textWidth = static_cast<int>(std::lround(fl_width(kFailText)));
   const int textHeight = fl_height();
   const int contentWidth = Scale(kIconSize + kGap) + textWidth;
   const int width = std::max(Scale(kMargin) * 2 + contentWidth, Scale(kMargin * 2 + kButtonWidth));
@@ -77,7 +75,7 @@ void ShowFailure() {
   int sw = 0;
   int sh = 0;
   Fl::screen_xywh(sx, sy, sw, sh, 0);
-  Fl_Double_Window box(sx + (sw - width) / 2, sy + (sh - height) / 2, width, height, kTitle);
+  Fl_Double_Window box(sx + (sw - width) / 2, sy + (sh - height) / 2, width, height, kFailTitle);
   box.color(FL_WHITE);
   box.xclass("tamblo");
 
@@ -89,7 +87,7 @@ void ShowFailure() {
   text->color(FL_WHITE);
   text->labelcolor(FL_BLACK);
   text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-  text->SetText(kMessage);
+  text->SetText(kFailText);
 
   auto* strip = new Fl_Box(FL_FLAT_BOX, 0, contentHeight, width, height - contentHeight, nullptr);
   strip->color(fl_rgb_color(0xF0, 0xF0, 0xF0));

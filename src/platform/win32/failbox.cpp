@@ -1,7 +1,9 @@
 // The failure message box.
 #include <windows.h>
 
+#include "invocation/failexit.h"
 #include "platform/platform.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/window.h"
 
 namespace tamblo::platform {
@@ -10,7 +12,8 @@ void ShowFailure() {
   // Owned by the query window once the user has seen it, so the box is modal to it; before that, unowned.
   HWND owner = win32::MainWindow();
   if (owner && !IsWindowVisible(owner)) owner = nullptr;
-  MessageBoxW(owner, L"Invalid program parm, see documentation", L"Tamblo Input Error", MB_ICONSTOP | MB_OK);
+  MessageBoxW(owner, win32::ToWide(FromUtf8(kFailText)).c_str(), win32::ToWide(FromUtf8(kFailTitle)).c_str(),
+              MB_ICONSTOP | MB_OK);
 }
 
 }  // namespace tamblo::platform
