@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # sourced; run and profile use the variables set here
 # Shared by bench/run and bench/profile: installs what the benchmark needs, builds Tamblo and the
 # benchmark's own programs, and starts a private Xvfb. Sourced from the repository's root directory.
 
@@ -8,7 +9,7 @@ out="${root}/build/bench"
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
-  [ -n "${xvfb_pid}" ] && kill "${xvfb_pid}" 2>/dev/null || true
+  if [ -n "${xvfb_pid}" ]; then kill "${xvfb_pid}" 2>/dev/null || true; fi
   rm -rf "${work}"
 }
 trap cleanup EXIT
@@ -32,7 +33,8 @@ cc=(gcc -O2 -Wall -Wextra)
 "${cc[@]}" -o "${out}/mapwatch" bench/mapwatch.c -lXtst -lX11
 "${cc[@]}" -o "${out}/floor" bench/floor.c -lX11
 "${cc[@]}" -static -o "${out}/stamp" bench/stamp.c
-"${cc[@]}" -shared -fPIC -o "${out}/probe.so" bench/probe.c $(pkg-config --cflags xft fontconfig) -ldl
+read -r -a xft_flags <<<"$(pkg-config --cflags xft fontconfig)"
+"${cc[@]}" -shared -fPIC -o "${out}/probe.so" bench/probe.c "${xft_flags[@]}" -ldl
 
 # No window manager: the tool's own top-level window is the one that maps on the root window, with no
 # reparenting and no window manager's latency in the figure; mapwatch gives it the focus itself.
