@@ -114,8 +114,22 @@ class XSession:
                  lambda: self.wm.poll() is None and "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout)
         if self.wm.poll() is not None:
             raise AssertionError(f"openbox ended with status {self.wm.returncode}")
+        self._wait_until_windows_are_managed()
         if resources:
             self.x(["xrdb", "-merge"], input=resources, check=True)
+
+    def _wait_until_windows_are_managed(self):
+        """openbox names itself on the root window before it manages new windows, and a window mapped in between
+        may never show; a throwaway window that openbox frames proves it has got that far."""
+        probe = self._spawn(["xmessage", "-title", "e2e-warm-up", "ready"], env=self.env)
+        try:
+            window = wait_for("the warm-up window", lambda: self.windows("e2e-warm-up"))[0]
+            wait_for("openbox to frame the warm-up window",
+                     lambda: "=" in self.x(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"]).stdout)
+        finally:
+            end_process(probe)
+            self.procs.remove(probe)
+        wait_for("the warm-up window to go", lambda: not self.windows("e2e-warm-up"))
 
     def close(self):
         for run in list(self.runs):
