@@ -43,6 +43,22 @@ class Keys(XTestCase):
                 self.x.key(*confirm)
                 self.assert_started_with(run, [expected])
 
+    def test_dead_keys_and_compose_sequences(self):
+        # The pointer stays off the window, so only Tamblo itself can have opened the input method in time.
+        self.x.x(["xdotool", "mousemove", "0", "0"], check=True)
+        self.x.bind_keys({"dead_acute", "dead_diaeresis", "Multi_key"})
+        rows = [
+            ("dead acute", ["dead_acute", "e"], "é"),
+            ("dead diaeresis on a capital", ["dead_diaeresis", "shift+a"], "Ä"),
+            ("Multi_key sequence", ["Multi_key", "quotedbl", "o"], "ö"),
+            ("Multi_key to a sign", ["Multi_key", "equal", "e"], "€"),
+        ]
+        for name, keys, composed in rows:
+            with self.subTest(name), self.start("[Name]", "[tamblo_recorder]", "[P=N]") as run:
+                run.answer("a", confirm=keys)
+                self.x.key("Return")
+                self.assert_started_with(run, [("a" + composed).encode()])
+
     def test_escape_leaves_window_open(self):
         with self.start("[Name]", "[tamblo_recorder]") as run:
             run.answer("ab", confirm=["Escape"])

@@ -171,24 +171,23 @@ class XSession:
 
     def type(self, text):
         """Types text as key presses. xdotool reads it in the locale's encoding."""
-        self._bind_keys({ch for ch in text if ord(ch) > 0x7E})
+        self.bind_keys({"U%04X" % ord(ch) for ch in text if ord(ch) > 0x7E})
         self.x(["xdotool", "type", "--delay", "30", "--", text], check=True, env=dict(self.env, **UTF8_ENV))
 
-    def _bind_keys(self, chars):
-        # For a character missing from the keyboard map xdotool binds a spare key just for one press and
-        # unbinds it at once; a busy client that reads the map after the unbinding loses the character. So
-        # such characters get spare keys of their own here, bound for the whole session.
+    def bind_keys(self, keysyms):
+        """Gives each named keysym a key of its own for the rest of the session."""
+        # For a keysym missing from the keyboard map xdotool binds a spare key just for one press and
+        # unbinds it at once; a busy client that reads the map after the unbinding loses the key.
         if not hasattr(self, "_spare"):
             listing = self.x(["xmodmap", "-pke"], check=True).stdout
             self._spare = [int(m.group(1)) for m in re.finditer(r"^keycode\s+(\d+) =\s*$", listing, re.M)]
             self._bound = {}
-        for ch in sorted(chars - self._bound.keys()):
+        for keysym in sorted(set(keysyms) - self._bound.keys()):
             if not self._spare:
-                raise AssertionError("no spare key left to bind " + repr(ch))
+                raise AssertionError("no spare key left to bind " + keysym)
             keycode = self._spare.pop(0)
-            keysym = "U%04X" % ord(ch)
             self.x(["xmodmap", "-e", f"keycode {keycode} = {keysym} {keysym}"], check=True)
-            self._bound[ch] = keycode
+            self._bound[keysym] = keycode
 
     def close_window(self, window):
         """Sends WM_DELETE_WINDOW, as a window manager's close command does."""

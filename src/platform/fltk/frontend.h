@@ -34,8 +34,13 @@ void SetOptions();
 // Makes every window carry Tamblo's own icon.
 void SetProgramIcon();
 
+// Opens the X input method for a shown window, the first time only; until then there is none, so that reading
+// the locale's Compose table does not hold back the first window.
+void AllowInputMethod(Fl_Window& window);
+
 // Shows a top-level window asking the window manager for a title bar and border only, no resizing, and the
-// close command kept; without a window manager the window takes the keyboard focus itself.
+// close command kept; without a window manager the window takes the keyboard focus itself. The window is drawn
+// and the input method open before it returns.
 void ShowDialog(Fl_Window& window);
 
 }  // namespace tamblo::fltk
