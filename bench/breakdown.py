@@ -126,20 +126,25 @@ def print_xtrace(path):
 
 
 # Start-up steps to pick out of callgrind's inclusive costs: (function as callgrind names it, what it is).
+# Tamblo's own XOpenIM forwards to libX11's and callgrind counts the two as one, doubly, so the input method is
+# measured at libX11's inner _XimOpenIM.
 STEPS = [
     ("main", "main: everything after the dynamic loader"),
     ("setlocale", "setlocale (C library)"),
     ("XSetLocaleModifiers", "Xlib's locale set-up"),
     ("XOpenDisplay", "XOpenDisplay"),
-    ("fl_open_display(_XDisplay*)", "FLTK opens the display (atoms, visual, input method)"),
-    ("XOpenIM", "↳ XOpenIM (input method; parses the locale's Compose table)"),
-    ("XCreateFontSet", "↳ XCreateFontSet (the input method's font set)"),
+    ("fl_open_display(_XDisplay*)", "FLTK opens the display (atoms, visual)"),
     ("tamblo::TAMBLOf::Form_Load()", "Form_Load (Tamblo's own start-up logic)"),
-    ("Fl_Window::show()", "Fl_Window::show (creates and maps the window)"),
-    ("Fl::run()", "Fl::run (after the map: first drawing, then waiting)"),
-    ("FcInit", "↳ FcInit (fontconfig reads its configuration)"),
-    ("XftFontMatch", "↳ XftFontMatch (font lookup, FcInit included)"),
-    ("XftFontOpenPattern", "↳ XftFontOpenPattern"),
+    ("tamblo::fltk::ShowDialog(Fl_Window&)", "ShowDialog: maps the window, draws it, opens the input method"),
+    ("Fl_Window::show()", "↳ Fl_Window::show (creates and maps the window)"),
+    ("tamblo::fltk::DrawFirstFrame(Fl_Window&)", "↳ DrawFirstFrame (the first drawing)"),
+    ("FcInit", "↳↳ FcInit (fontconfig reads its configuration)"),
+    ("XftFontMatch", "↳↳ XftFontMatch (font lookup, FcInit included)"),
+    ("XftFontOpenPattern", "↳↳ XftFontOpenPattern"),
+    ("tamblo::fltk::AllowInputMethod(Fl_Window&)", "↳ AllowInputMethod (after the first drawing)"),
+    ("_XimOpenIM", "↳↳ XOpenIM (input method; parses the locale's Compose table)"),
+    ("XCreateFontSet", "↳↳ XCreateFontSet (the input method's font set)"),
+    ("Fl::run()", "Fl::run (waiting for input)"),
 ]
 
 

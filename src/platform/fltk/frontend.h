@@ -38,6 +38,10 @@ void SetProgramIcon();
 // the locale's Compose table does not hold back the first window.
 void AllowInputMethod(Fl_Window& window);
 
+// Draws a window that has just been mapped as soon as the server exposes it, waiting a bounded time for that and
+// handling no other event meanwhile.
+void DrawFirstFrame(Fl_Window& window);
+
 // Shows a top-level window asking the window manager for a title bar and border only, no resizing, and the
 // close command kept; without a window manager the window takes the keyboard focus itself. The window is drawn
 // and the input method open before it returns.

@@ -1,4 +1,3 @@
-#include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
@@ -59,7 +58,7 @@ void ShowDialog(Fl_Window& window) {
   // Without a window manager nobody gives the new window the keyboard; it is mapped by now, so it asks.
   if (xid != 0 && !WindowManagerRuns()) XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
   // The first frame is drawn before the input method is read, so the window has its contents sooner.
-  Fl::flush();
+  DrawFirstFrame(window);
   AllowInputMethod(window);
 }
 
