@@ -7,18 +7,20 @@ Every wait polls for an event with a deadline; every process started here dies w
 import ctypes
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
-import time
 
 from screen import Shot
 
+# The part shared with the Windows tests sits one folder up; WAIT, alive and wait_for are used from here too.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from xserver import WAIT, alive, read_display, wait_for, wait_for_window_manager
+
 XPROBE = os.environ["TAMBLO_XPROBE"]
 
-WAIT = 30.0  # the deadline for any one thing to happen; generous, as CI machines are slow and shared
 UTF8_ENV = {"LC_ALL": "C.UTF-8"}
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -27,18 +29,6 @@ _PR_SET_PDEATHSIG = 1
 
 def die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-def wait_for(what, probe, timeout=WAIT, interval=0.02):
-    """Polls probe() until it returns something true and returns that; fails the test at the deadline."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(interval)
 
 
 def end_process(proc, grace=5.0):
@@ -51,15 +41,6 @@ def end_process(proc, grace=5.0):
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait(grace)
-
-
-def alive(pid):
-    """True while the process exists and is not a zombie."""
-    try:
-        with open(f"/proc/{pid}/stat", "rb") as stat:
-            return stat.read().rsplit(b")", 1)[1].split()[0] != b"Z"
-    except (FileNotFoundError, ProcessLookupError, IndexError):
-        return False
 
 
 class XSession:
@@ -91,17 +72,7 @@ class XSession:
                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,))
         finally:
             os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + WAIT
-        with os.fdopen(read_end, "rb", buffering=0) as pipe:
-            while not number.endswith(b"\n"):
-                if not select.select([pipe], [], [], max(0.0, deadline - time.monotonic()))[0]:
-                    raise AssertionError("Xvfb did not report its display number")
-                chunk = pipe.read(64)
-                if not chunk:
-                    raise AssertionError(f"Xvfb ended with status {xvfb.wait()}; see {self.dir}/Xvfb.log")
-                number += chunk
-        self.display = ":" + number.decode().strip()
+        self.display = read_display(read_end, xvfb, log=os.path.join(self.dir, "Xvfb.log"))
         self.env["DISPLAY"] = self.display
 
         # openbox gets a home of its own, so no user configuration reaches it and it writes nothing outside.
@@ -110,26 +81,9 @@ class XSession:
         wm_env = dict(self.env, HOME=wm_home, XDG_CONFIG_HOME=os.path.join(wm_home, ".config"),
                       XDG_CACHE_HOME=os.path.join(wm_home, ".cache"), XDG_DATA_HOME=os.path.join(wm_home, ".local"))
         self.wm = self._spawn(["openbox", "--sm-disable"], env=wm_env)
-        wait_for("openbox to manage the screen",
-                 lambda: self.wm.poll() is None and "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout)
-        if self.wm.poll() is not None:
-            raise AssertionError(f"openbox ended with status {self.wm.returncode}")
-        self._wait_until_windows_are_managed()
+        wait_for_window_manager(self.env, self.wm.pid)
         if resources:
             self.x(["xrdb", "-merge"], input=resources, check=True)
-
-    def _wait_until_windows_are_managed(self):
-        """openbox names itself on the root window before it manages new windows, and a window mapped in between
-        may never show; a throwaway window that openbox frames proves it has got that far."""
-        probe = self._spawn(["xmessage", "-title", "e2e-warm-up", "ready"], env=self.env)
-        try:
-            window = wait_for("the warm-up window", lambda: self.windows("e2e-warm-up"))[0]
-            wait_for("openbox to frame the warm-up window",
-                     lambda: "=" in self.x(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"]).stdout)
-        finally:
-            end_process(probe)
-            self.procs.remove(probe)
-        wait_for("the warm-up window to go", lambda: not self.windows("e2e-warm-up"))
 
     def close(self):
         for run in list(self.runs):

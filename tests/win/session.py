@@ -7,7 +7,8 @@ import signal
 import subprocess
 import tempfile
 
-import wine
+import wine  # before xserver, which it puts on the module path
+from xserver import Timeout, wait_for
 
 WINDOW = "Tamblo v1.1"
 FAILBOX = "Tamblo Input Error"
@@ -66,10 +67,10 @@ class Session:
                 raise Failure("Tamblo ended with status %d before %r was shown" % (self.proc.returncode, title))
             found = self.windows(title)
             return found[0] if found else None
-        window = wine.poll(repr(title), shown, TIMEOUT)
+        window = wait_for(repr(title), shown, TIMEOUT)
         self.xdotool("windowactivate", "--sync", window)
-        wine.poll("the keyboard focus in %r" % title,
-                  lambda: self.xdotool("getwindowfocus").stdout.strip() == window, TIMEOUT)
+        wait_for("the keyboard focus in %r" % title,
+                 lambda: self.xdotool("getwindowfocus").stdout.strip() == window, TIMEOUT)
         return window
 
     def close_with(self, title, *keys):
@@ -78,9 +79,9 @@ class Session:
         for _ in range(3):
             self.key(*keys)
             try:
-                wine.poll("%r to go" % title, lambda: not self.windows(title), 10)
+                wait_for("%r to go" % title, lambda: not self.windows(title), 10)
                 return
-            except TimeoutError:
+            except Timeout:
                 self.focus(title)
         raise Failure("%r is still shown after %s" % (title, " ".join(keys)))
 
@@ -95,7 +96,7 @@ class Session:
 
     def recorded(self):
         """The show mode and command line the recorder received, once it has written them."""
-        wine.poll("the recorder's record", lambda: os.path.exists(self.record), TIMEOUT)
+        wait_for("the recorder's record", lambda: os.path.exists(self.record), TIMEOUT)
         with open(self.record, encoding="utf-8") as f:
             show, command = f.read().split("\n", 1)
         return show, command
@@ -118,7 +119,7 @@ class Session:
 
     def expect_nothing_started(self):
         # Whatever Tamblo started exists before Tamblo ends, so once it is gone the files tell.
-        wine.poll("started programs to end", lambda: not self.wine_processes("recorder", "cmd.exe"), TIMEOUT)
+        wait_for("started programs to end", lambda: not self.wine_processes("recorder", "cmd.exe"), TIMEOUT)
         expect_equal(os.listdir(self.dir), [], "files written by a started program")
 
     def close(self):

@@ -18,7 +18,10 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
+
+# The part shared with the Linux tests sits one folder up.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from xserver import read_display, wait_for_window_manager
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
@@ -48,18 +51,6 @@ def environment(state):
     return env
 
 
-def poll(what, ready, timeout):
-    """Calls ready() until it gives a true value, which is returned; fails after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = ready()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise TimeoutError("timed out waiting for " + what)
-        time.sleep(0.1)
-
-
 def start_display():
     """Starts Xvfb on a free display number, which Xvfb itself picks and reports."""
     read_end, write_end = os.pipe()
@@ -67,19 +58,7 @@ def start_display():
                             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, start_new_session=True)
     os.close(write_end)
-    number = b""
-    with os.fdopen(read_end, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-    return xvfb.pid, ":" + number.decode().strip()
-
-
-def window_manager_running(env):
-    probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True, text=True)
-    return "window id" in probe.stdout
+    return xvfb.pid, read_display(read_end, xvfb)
 
 
 def setup(state_dir, keeper):
@@ -93,7 +72,7 @@ def setup(state_dir, keeper):
                                stderr=subprocess.DEVNULL, start_new_session=True)
     state["pids"]["openbox"] = openbox.pid
     save(state_dir, state)
-    poll("openbox", lambda: window_manager_running(env), 60)
+    wait_for_window_manager(env, openbox.pid, 60)
     subprocess.run([WINESERVER, "-p"], env=env, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
     subprocess.run([WINE, "wineboot", "-i"], env=env, check=True, timeout=SETUP_TIMEOUT, stdin=subprocess.DEVNULL,
