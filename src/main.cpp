@@ -1,8 +1,8 @@
-// Tamblo's entry point: create the query window and run its event loop.
+// Tamblo's entry point: hands the command tail to the query window, which runs Tamblo's whole life.
 #include "platform/platform.h"
 #include "window/tamblof.h"
 
 int main(int argc, char** argv) {
   tamblo::TAMBLOf form;
-  return tamblo::platform::Run(form, argc, argv);
+  return form.Run(tamblo::platform::CommandTail(argc, argv));
 }

@@ -1,6 +1,6 @@
 #include "invocation/failexit.h"
 
-#include "invocation/exitstatus.h"
+#include "types/exitstatus.h"
 #include "platform/platform.h"
 
 namespace tamblo {

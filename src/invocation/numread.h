@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "invocation/text.h"
+#include "types/text.h"
 
 namespace tamblo {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "invocation/text.h"
+#include "types/text.h"
 
 namespace tamblo {
 

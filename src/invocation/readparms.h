@@ -2,7 +2,7 @@
 #pragma once
 
 #include "invocation/parmset.h"
-#include "invocation/text.h"
+#include "types/text.h"
 
 namespace tamblo {
 

@@ -1,8 +1,9 @@
-// The seam between Tamblo's logic and its front end. Exactly one front end (FLTK, Win32, or the fake
-// used by the unit tests) implements these functions in each binary; only plain data crosses here.
+// The seam between Tamblo's logic and its front end. Exactly one front end (FLTK, Win32, or the fake used by
+// the unit tests) implements these functions in each binary. The logic runs the life cycle through the steps
+// below; a front end reports what happened and never decides how Tamblo ends. Only plain data crosses here.
 #pragma once
 
-#include "invocation/text.h"
+#include "types/text.h"
 
 namespace tamblo {
 class TAMBLOf;
@@ -13,6 +14,12 @@ namespace tamblo::platform {
 // The query window's controls that the logic reads or changes.
 enum class Control { Prompt, Answr, OKbut, EMsg };
 
+// How the event loop ended, when it ends at all: a start that succeeds ends Tamblo inside the loop.
+enum class LoopEnd {
+  Closed,  // the user closed the window with the window system's close command
+  Lost,    // the window system went away or failed: the X connection broke, or the message loop failed
+};
+
 // A program to start: the composed command, its two halves for platforms that take an argument list,
 // and the show mode (1 normal, 2 minimized).
 struct Launch {
@@ -22,12 +29,19 @@ struct Launch {
   int winmode = 2;
 };
 
-// Creates the window hidden, runs form.Form_Load(), shows it and runs the event loop; returns the exit
-// status when the user closes the window before OK. argv is read only by front ends that need it.
-int Run(TAMBLOf& form, int argc, char** argv);
+// The command line's text after the program's own name: argv joined with single spaces on Linux, the raw
+// command line on Windows, which ignores argv.
+Text CommandTail(int argc, char** argv);
 
-// The command line's text after the program's own name.
-Text CommandTail();
+// Connects to the window system and creates the query window hidden, its controls empty, sending its OK and
+// close events to form; false when there is no display or the window cannot be created.
+bool OpenWindow(TAMBLOf& form);
+
+// Shows the query window with the keyboard focus in the answer box.
+void ShowWindow();
+
+// Runs the event loop until the window is closed or the window system is lost, and says which.
+LoopEnd RunLoop();
 
 // Sets a control's text; replacing the answer box's text overwrites the old text's memory first.
 void SetText(Control control, const Text& text);

@@ -1,7 +1,7 @@
 // Composing the started program's command.
 #pragma once
 
-#include "invocation/text.h"
+#include "types/text.h"
 
 namespace tamblo {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "invocation/text.h"
+#include "types/text.h"
 
 namespace tamblo {
 

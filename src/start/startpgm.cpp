@@ -1,6 +1,6 @@
 #include "start/startpgm.h"
 
-#include "invocation/exitstatus.h"
+#include "types/exitstatus.h"
 #include "invocation/failexit.h"
 #include "platform/platform.h"
 #include "start/buildcmd.h"

@@ -1,9 +1,10 @@
 #include "window/tamblof.h"
 
+#include "invocation/failexit.h"
 #include "invocation/readparms.h"
 #include "platform/platform.h"
 #include "start/startpgm.h"
-#include "window/layout.h"
+#include "types/exitstatus.h"
 
 namespace tamblo {
 
@@ -16,11 +17,29 @@ bool CheckAnswr(const Text& answer, int minlen) {
   return length >= static_cast<std::size_t>(minlen < 0 ? 0 : minlen);
 }
 
-void TAMBLOf::Form_Load() {
+int TAMBLOf::Run(const Text& tail) {
+  // The window exists, hidden, before the command line is read, so that a command line it cannot read ends in
+  // the failure box; without a window system the failure goes to standard error instead.
+  if (!platform::OpenWindow(*this)) FailExit();
+  Form_Load(tail);
+  platform::ShowWindow();
+  switch (platform::RunLoop()) {
+    case platform::LoopEnd::Closed:
+      return kExitClosed;
+    case platform::LoopEnd::Lost:
+      break;
+  }
+  // A lost display is no answer: the caller must be able to tell it from a window the user closed. The box's
+  // memory still holds whatever was typed.
+  platform::SetText(Control::Answr, {});
+  FailExit();
+}
+
+void TAMBLOf::Form_Load(const Text& tail) {
   platform::SetText(Control::Prompt, {});
   platform::SetText(Control::Answr, {});
   platform::SetText(Control::EMsg, {});
-  parms_ = ReadParms(platform::CommandTail());
+  parms_ = ReadParms(tail);
   platform::SetText(Control::Prompt, parms_.prompt);
   if (parms_.nomask) platform::SetMasked(false);
 }
@@ -31,7 +50,7 @@ void TAMBLOf::OKbut_Click() {
   if (!CheckAnswr(answer, parms_.minlen)) {
     Wipe(answer);
     platform::SetText(Control::Answr, {});
-    platform::SetText(Control::EMsg, FromUtf8(layout::kInvalidEntry));
+    platform::SetText(Control::EMsg, FromUtf8(kInvalidEntry));
     platform::SetFocus(Control::Answr);
     return;
   }

@@ -20,7 +20,7 @@ class Close(XTestCase):
                 close(window)
                 self.assertEqual(run.wait_exit(), 1)
                 self.assertIsNone(run.record())
-                # An X connection that was cut, rather than closed, would also end the process with status 1.
+                # Nothing on stderr: the window was closed, not its X connection cut.
                 self.assertEqual(run.stderr(), b"")
 
     def test_signal_while_waiting_starts_nothing(self):

@@ -1,8 +1,10 @@
 """The failure path as a user meets it: one box titled "Tamblo Input Error", then status 2 with nothing started."""
 
 import os
+import unittest
 
-from harness import FAIL_TEXT, FAIL_TITLE, MAIN_TITLE, XTestCase
+from harness import FAIL_TEXT, FAIL_TITLE, MAIN_TITLE, Run, XTestCase
+from xsession import XSession
 
 MB = 1 << 20
 CHUNK = 1 << 16  # one argument may hold at most 128 KiB on Linux, so a megabyte comes as sixteen arguments
@@ -122,3 +124,25 @@ class Failures(XTestCase):
             with self.subTest(name), self.start(*args) as run:
                 run.answer("ok")
                 self.assert_started_with(run, fixed + [b"ok"])
+
+
+class LostDisplay(unittest.TestCase):
+    """The X server goes away while the window waits: each row needs a server of its own to lose."""
+
+    def test_lost_display_fails_with_status_2_and_starts_nothing(self):
+        rows = [
+            ("empty box", ""),
+            ("answer typed", "abc"),
+        ]
+        for name, typed in rows:
+            with self.subTest(name):
+                session = XSession()
+                self.addCleanup(session.close)
+                run = Run(session, ["[Name]", "[tamblo_recorder]"])
+                run.answer(typed, confirm=[])
+                xvfb = next(proc for proc in session.procs if os.path.basename(proc.args[0]) == "Xvfb")
+                xvfb.kill()
+                xvfb.wait()
+                self.assertEqual(run.wait_exit(), 2)
+                self.assertEqual(run.stderr(), FAIL_TEXT + b"\n")
+                self.assertIsNone(run.record())

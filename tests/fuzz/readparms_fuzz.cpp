@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "check.h"
-#include "invocation/exitstatus.h"
+#include "types/exitstatus.h"
 #include "invocation/readparms.h"
 #include "platform/fake/fake.h"
 
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Text tail = tamblo::FromUtf8(bytes);
   FUZZ_CHECK(tamblo::FromUtf8(tamblo::ToUtf8(tail)) == tail);
 
-  tamblo::fake::Reset(tail);
+  tamblo::fake::Reset();
   const auto& fake = tamblo::fake::Fake();
   try {
     const tamblo::parmset parms = tamblo::ReadParms(tail);

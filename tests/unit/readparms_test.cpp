@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "invocation/exitstatus.h"
+#include "types/exitstatus.h"
 #include "invocation/readparms.h"
 #include "platform/fake/fake.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 // Runs ReadParms on a UTF-8 tail; empty when it went through the failure box and status 2.
 std::optional<parmset> Read(const std::string& tail) {
-  fake::Reset(FromUtf8(tail));
+  fake::Reset();
   try {
     return ReadParms(FromUtf8(tail));
   } catch (const fake::ProgramEnded& ended) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake.h"
 #include "start/buildcmd.h"
 #include "start/splitwords.h"
+#include "start/startpgm.h"
+#include "types/exitstatus.h"
 
 namespace tamblo {
 namespace {
@@ -80,6 +84,38 @@ TEST(SplitWords, RefusesUnbalancedQuotesAndTrailingBackslash) {
   for (const char* text : {"prog 'a", "prog \"a", "prog \"a\\\"", "prog a\\", "'"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(Split(text).has_value());
+  }
+}
+
+// The caller's answer is overwritten in place, not just emptied, whether the start succeeds or fails: Tamblo
+// never comes back to it.
+TEST(StartPgm, WipesTheAnswerItIsGivenWhicheverWayItEnds) {
+  const struct {
+    const char* name;
+    bool startSucceeds;
+    int status;
+  } rows[] = {{"started", true, kExitStarted}, {"start failed", false, kExitFailed}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fake::Reset();
+    fake::Fake().startSucceeds = row.startSucceeds;
+    parmset parms;
+    parms.prompt = U"Name";
+    parms.exepgm = U"prog";
+    Text answer = U"correct horse battery staple";
+    const char32_t* data = answer.data();
+    const std::size_t size = answer.size();
+    int status = -1;
+    try {
+      StartPgm(parms, answer);
+    } catch (const fake::ProgramEnded& ended) {
+      status = ended.status;
+    }
+    EXPECT_EQ(status, row.status);
+    ASSERT_TRUE(fake::Fake().started.has_value());
+    EXPECT_EQ(fake::Fake().started->command, U"prog correct horse battery staple");
+    EXPECT_TRUE(answer.empty());
+    EXPECT_EQ(Text(data, size), Text(size, U'\0'));
   }
 }
 

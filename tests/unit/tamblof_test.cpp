@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
-#include "invocation/exitstatus.h"
+#include "types/exitstatus.h"
 #include "platform/fake/fake.h"
 #include "window/tamblof.h"
 
@@ -29,23 +31,19 @@ TEST(CheckAnswr, CountsTheTrimmedAnswer) {
   }
 }
 
-// A query window after start-up on the given command tail.
-class QueryWindow : public ::testing::Test {
+// Tamblo's whole life on the fake front end: the command tail, then what the user does while the window waits.
+class Lifecycle : public ::testing::Test {
  protected:
-  void Load(const Text& tail) {
-    fake::Reset(tail);
-    form_.Form_Load();
-  }
+  void SetUp() override { fake::Reset(); }
 
-  // Types the answer and presses OK; returns the status the program ended with, or -1 when it kept waiting.
-  int Answer(const Text& answer) {
-    fake::Fake().texts[Control::Answr] = answer;
+  // Runs Tamblo as main does and returns its exit status, whether Run returned it or the program ended.
+  int RunTamblo(const Text& tail, std::initializer_list<fake::Action> script = {}) {
+    ui().script.assign(script.begin(), script.end());
     try {
-      form_.OKbut_Click();
+      return form_.Run(tail);
     } catch (const fake::ProgramEnded& ended) {
       return ended.status;
     }
-    return -1;
   }
 
   static fake::State& ui() { return fake::Fake(); }
@@ -53,57 +51,97 @@ class QueryWindow : public ::testing::Test {
   TAMBLOf form_;
 };
 
-TEST_F(QueryWindow, LoadShowsThePromptMaskedAndEmpty) {
-  Load(U"[Your name?] [notify-send Hello]");
+TEST_F(Lifecycle, StartUpShowsThePromptMaskedAndEmptyWithTheFocusInTheBox) {
+  EXPECT_EQ(RunTamblo(U"[Your name?] [notify-send Hello]", {fake::kClose}), kExitClosed);
+  EXPECT_TRUE(ui().shown);
   EXPECT_EQ(ui().texts[Control::Prompt], U"Your name?");
-  EXPECT_EQ(ui().texts[Control::Answr], U"");
   EXPECT_EQ(ui().texts[Control::EMsg], U"");
   EXPECT_TRUE(ui().masked);
+  EXPECT_EQ(ui().focus, Control::Answr);
   EXPECT_EQ(ui().failureBoxes, 0);
 }
 
-TEST_F(QueryWindow, MaskOptionShowsTheAnswerAsTyped) {
-  Load(U"[Name] [prog] [P=N]");
-  EXPECT_FALSE(ui().masked);
-  Load(U"[Name] [prog] [P=Y]");
-  EXPECT_TRUE(ui().masked);
-}
-
-TEST_F(QueryWindow, UnreadableCommandLineFailsBeforeTheWindowShows) {
-  fake::Reset(U"[Name]");
-  try {
-    platform::Run(form_, 0, nullptr);
-    FAIL() << "start-up went on after an unreadable command line";
-  } catch (const fake::ProgramEnded& ended) {
-    EXPECT_EQ(ended.status, kExitFailed);
+TEST_F(Lifecycle, MaskOptionShowsTheAnswerAsTyped) {
+  const struct {
+    const char32_t* tail;
+    bool masked;
+  } rows[] = {{U"[Name] [prog] [P=N]", false}, {U"[Name] [prog] [P=Y]", true}, {U"[Name] [prog] [p=y]", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.tail));
+    fake::Reset();
+    RunTamblo(row.tail, {fake::kClose});
+    EXPECT_EQ(ui().masked, row.masked);
   }
-  EXPECT_EQ(ui().failureBoxes, 1);
-  EXPECT_FALSE(ui().shown);
 }
 
-TEST_F(QueryWindow, ShortAnswerIsRefusedInsideTheWindow) {
-  Load(U"[Name] [prog] [L=3]");
-  for (const Text& answer : {Text(U""), Text(U"ab"), Text(U"  ab  ")}) {
-    SCOPED_TRACE(ToUtf8(answer));
-    ui().focus = Control::OKbut;
-    EXPECT_EQ(Answer(answer), -1);
+// Every way a run ends: what the caller sees (status), whether the failure box came and over what, and whether
+// anything was started.
+TEST_F(Lifecycle, EachWayOfEndingHasItsStatus) {
+  const struct {
+    const char* name;
+    const char32_t* tail;
+    bool windowOpens;
+    bool startSucceeds;
+    std::vector<fake::Action> script;
+    int status;
+    int failureBoxes;
+    bool boxOverTheWindow;
+    bool started;
+  } rows[] = {
+      {"unreadable command line: the box before any window", U"[Name]", true, true, {}, kExitFailed, 1, false, false},
+      {"no window system: the box alone", U"[Name] [prog]", false, true, {}, kExitFailed, 1, false, false},
+      {"window closed with an answer typed", U"[Name] [prog]", true, true, {fake::Type(U"abc"), fake::kClose},
+       kExitClosed, 0, false, false},
+      {"display lost with an answer typed", U"[Name] [prog]", true, true, {fake::Type(U"abc"), fake::kLoseDisplay},
+       kExitFailed, 1, false, false},
+      {"answer accepted", U"[Name] [prog]", true, true, {fake::Confirm(U"abc")}, kExitStarted, 0, false, true},
+      {"program cannot start", U"[Name] [prog]", true, false, {fake::Confirm(U"abc")}, kExitFailed, 1, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fake::Reset();
+    ui().windowOpens = row.windowOpens;
+    ui().startSucceeds = row.startSucceeds;
+    ui().script.assign(row.script.begin(), row.script.end());
+    int status = -1;
+    try {
+      status = form_.Run(row.tail);
+    } catch (const fake::ProgramEnded& ended) {
+      status = ended.status;
+    }
+    EXPECT_EQ(status, row.status);
+    EXPECT_EQ(ui().failureBoxes, row.failureBoxes);
+    if (row.failureBoxes > 0) {
+      EXPECT_EQ(ui().windowShownAtFailure, row.boxOverTheWindow);
+    }
+    EXPECT_EQ(ui().started.has_value(), row.started);
+    // Whichever way it ended, no answer is left in the box.
     EXPECT_EQ(ui().texts[Control::Answr], U"");
-    EXPECT_EQ(ToUtf8(ui().texts[Control::EMsg]), "---> Invalid entry");
-    EXPECT_EQ(ui().focus, Control::Answr);
-    EXPECT_FALSE(ui().started.has_value());
   }
 }
 
-TEST_F(QueryWindow, MessageStaysUntilTheNextOK) {
-  Load(U"[Name] [prog] [L=3]");
-  Answer(U"x");
-  ui().texts[Control::Answr] = U"ty";  // typing alone leaves the message in place
-  EXPECT_EQ(ToUtf8(ui().texts[Control::EMsg]), "---> Invalid entry");
-  EXPECT_EQ(Answer(U"abc"), kExitStarted);
-  EXPECT_EQ(ui().texts[Control::EMsg], U"");
+TEST_F(Lifecycle, ShortAnswersAreRefusedInsideTheWindowUntilOneIsLongEnough) {
+  const int status = RunTamblo(U"[Name] [prog] [L=3]",
+                               {fake::Confirm(U""), fake::Confirm(U"ab"), fake::Confirm(U"  ab  "), fake::kClose});
+  EXPECT_EQ(status, kExitClosed);
+  EXPECT_EQ(ui().texts[Control::Answr], U"");
+  EXPECT_EQ(ToUtf8(ui().texts[Control::EMsg]), kInvalidEntry);
+  EXPECT_EQ(ui().focus, Control::Answr);
+  EXPECT_FALSE(ui().started.has_value());
+  EXPECT_EQ(ui().failureBoxes, 0);
 }
 
-TEST_F(QueryWindow, AcceptedAnswerStartsTheProgramAsTyped) {
+TEST_F(Lifecycle, MessageStaysUntilTheNextOK) {
+  // Typing alone leaves the message in place.
+  RunTamblo(U"[Name] [prog] [L=3]", {fake::Confirm(U"x"), fake::Type(U"ty"), fake::kClose});
+  EXPECT_EQ(ToUtf8(ui().texts[Control::EMsg]), kInvalidEntry);
+  fake::Reset();
+  EXPECT_EQ(RunTamblo(U"[Name] [prog] [L=3]", {fake::Confirm(U"x"), fake::Confirm(U"abc")}), kExitStarted);
+  EXPECT_EQ(ui().texts[Control::EMsg], U"");
+  EXPECT_EQ(ui().started->answer, U"abc");
+}
+
+TEST_F(Lifecycle, AcceptedAnswerStartsTheProgramAsTypedAndLeavesTheBoxEmpty) {
   const struct {
     const char* tail;
     const char* answer;
@@ -114,33 +152,20 @@ TEST_F(QueryWindow, AcceptedAnswerStartsTheProgramAsTyped) {
       {"[Colour?] [calc.exe] [L=4]", " blue ", "calc.exe  blue ", 2},
       {"[Colour?] [prog /s] [W=Y]", "x", "prog /s x", 1},
       {"[Colour?] [prog] [w=y] [L=3]", "日本語", "prog 日本語", 1},
+      {"[Secret?] [prog] [L=3]", "correct horse battery staple", "prog correct horse battery staple", 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.tail);
-    Load(FromUtf8(row.tail));
-    EXPECT_EQ(Answer(FromUtf8(row.answer)), kExitStarted);
+    fake::Reset();
+    EXPECT_EQ(RunTamblo(FromUtf8(row.tail), {fake::Confirm(FromUtf8(row.answer))}), kExitStarted);
     ASSERT_TRUE(ui().started.has_value());
     EXPECT_EQ(ToUtf8(ui().started->command), row.command);
     EXPECT_EQ(ToUtf8(ui().started->answer), row.answer);
     EXPECT_EQ(ui().started->exepgm, form_.Parms().exepgm);
     EXPECT_EQ(ui().started->winmode, row.winmode);
     EXPECT_EQ(ui().failureBoxes, 0);
+    EXPECT_EQ(ui().texts[Control::Answr], U"");
   }
-}
-
-TEST_F(QueryWindow, ProgramThatCannotStartEndsInTheFailureBox) {
-  Load(U"[Name] [/nonexistent/prog]");
-  ui().startSucceeds = false;
-  EXPECT_EQ(Answer(U"abc"), kExitFailed);
-  EXPECT_EQ(ui().failureBoxes, 1);
-}
-
-TEST_F(QueryWindow, ClosingTheWindowStartsNothing) {
-  Load(U"[Name] [prog]");
-  form_.Form_Unload();
-  EXPECT_FALSE(ui().started.has_value());
-  EXPECT_FALSE(ui().endStatus.has_value());
-  EXPECT_EQ(ui().failureBoxes, 0);
 }
 
 }  // namespace

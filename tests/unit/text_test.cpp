@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "invocation/text.h"
+#include "types/text.h"
 
 namespace tamblo {
 namespace {

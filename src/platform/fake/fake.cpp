@@ -1,18 +1,23 @@
 #include "platform/fake/fake.h"
 
-#include "invocation/exitstatus.h"
 #include "window/tamblof.h"
 
 namespace tamblo::fake {
+
+namespace {
+
+TAMBLOf* gForm = nullptr;
+
+}  // namespace
 
 State& Fake() {
   static State state;
   return state;
 }
 
-void Reset(const Text& tail) {
+void Reset() {
   Fake() = State{};
-  Fake().tail = tail;
+  gForm = nullptr;
 }
 
 }  // namespace tamblo::fake
@@ -21,14 +26,52 @@ namespace tamblo::platform {
 
 using fake::Fake;
 
-int Run(TAMBLOf& form, int /*argc*/, char** /*argv*/) {
-  form.Form_Load();
-  Fake().shown = true;
-  Fake().focus = Control::Answr;
-  return kExitClosed;
+Text CommandTail(int argc, char** argv) {
+  Text tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += U' ';
+    tail += FromUtf8(argv[i]);
+  }
+  return tail;
 }
 
-Text CommandTail() { return Fake().tail; }
+bool OpenWindow(TAMBLOf& form) {
+  if (!Fake().windowOpens) return false;
+  fake::gForm = &form;
+  Fake().opened = true;
+  return true;
+}
+
+void ShowWindow() {
+  Fake().shown = true;
+  Fake().focus = Control::Answr;
+}
+
+// Plays the script as a user would: each OK goes through the form, as a click would.
+LoopEnd RunLoop() {
+  while (!Fake().script.empty()) {
+    const fake::Action action = Fake().script.front();
+    Fake().script.pop_front();
+    switch (action.kind) {
+      case fake::Action::Type:
+        Fake().texts[Control::Answr] = action.answer;
+        break;
+      case fake::Action::Confirm:
+        Fake().texts[Control::Answr] = action.answer;
+        fake::gForm->OKbut_Click();
+        break;
+      case fake::Action::Close:
+        fake::gForm->Form_Unload();
+        return LoopEnd::Closed;
+      case fake::Action::LoseDisplay:
+        Fake().opened = false;
+        Fake().shown = false;
+        return LoopEnd::Lost;
+    }
+  }
+  fake::gForm->Form_Unload();
+  return LoopEnd::Closed;
+}
 
 void SetText(Control control, const Text& text) {
   Text& slot = Fake().texts[control];
@@ -42,7 +85,10 @@ void SetMasked(bool masked) { Fake().masked = masked; }
 
 void SetFocus(Control control) { Fake().focus = control; }
 
-void ShowFailure() { ++Fake().failureBoxes; }
+void ShowFailure() {
+  ++Fake().failureBoxes;
+  Fake().windowShownAtFailure = Fake().shown;
+}
 
 bool StartProgram(const Launch& launch) {
   Fake().started = launch;

@@ -3,11 +3,12 @@
 #include <fcntl.h>
 
 #include <clocale>
+#include <csetjmp>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/fltk/frontend.h"
-#include "window/layout.h"
+#include "platform/design/layout.h"
 
 namespace tamblo::fltk {
 
@@ -17,6 +18,21 @@ constexpr int kDefaultDpi = 96;
 
 bool gHaveDisplay = false;
 int gDpi = kDefaultDpi;
+
+// Where a broken connection returns to: the innermost WhileConnected that is running, or none.
+struct Guard {
+  std::jmp_buf jump;
+};
+Guard* gGuard = nullptr;
+
+// Xlib calls this when the connection breaks and ends the program if it returns; inside a guard it does not.
+int OnConnectionLost(Display* /*display*/) {
+  gHaveDisplay = false;
+  // The frames skipped hold only FLTK's and Xlib's event handling and the step's own state, none of which is
+  // used again: the logic ends Tamblo once told the display is gone.
+  if (gGuard != nullptr) std::longjmp(gGuard->jump, 1);  // NOLINT(cert-err52-cpp)
+  return 0;
+}
 
 // Xlib's default handler ends the program on any protocol error; a refused request is not worth that.
 int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
@@ -42,12 +58,28 @@ bool OpenDisplay() {
   fcntl(XConnectionNumber(display), F_SETFD, FD_CLOEXEC);
   XSetErrorHandler(IgnoreXError);
   fl_open_display(display);
+  // FLTK's own handler would end Tamblo as if the user had closed the window.
+  XSetIOErrorHandler(OnConnectionLost);
   gDpi = ReadDpi(display);
   gHaveDisplay = true;
   return true;
 }
 
 bool HaveDisplay() { return gHaveDisplay; }
+
+bool WhileConnected(void (*step)(void*), void* context) {
+  if (!gHaveDisplay) return false;
+  Guard* const outer = gGuard;
+  Guard here{};
+  gGuard = &here;
+  if (setjmp(here.jump) != 0) {  // NOLINT(cert-err52-cpp)
+    gGuard = outer;
+    return false;
+  }
+  step(context);
+  gGuard = outer;
+  return gHaveDisplay;
+}
 
 int Dpi() { return gDpi; }
 

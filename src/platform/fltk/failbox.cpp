@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "invocation/failexit.h"
 #include "platform/fltk/frontend.h"
 #include "platform/fltk/widgets.h"
 #include "platform/platform.h"
-#include "window/layout.h"
+#include "platform/design/failbox.h"
+#include "platform/design/layout.h"
 
 namespace tamblo::fltk {
 
@@ -48,22 +48,11 @@ class StopIcon : public Fl_Widget {
 
 void Dismiss(Fl_Widget* /*widget*/, void* window) { static_cast<Fl_Window*>(window)->hide(); }
 
-}  // namespace
-
-}  // namespace tamblo::fltk
-
-namespace tamblo::platform {
-
-void ShowFailure() {
-  using namespace fltk;
-  if (!HaveDisplay()) {
-    std::fputs(kFailText, stderr);
-    std::fputc('\n', stderr);
-    return;
-  }
+// Shows the box, modal, and waits until it is dismissed.
+void ShowBox() {
   const Fl_Fontsize textSize = layout::PointsToPixels(kTextPoints, Dpi());
   fl_font(FL_HELVETICA, textSize);
-  const int textWidth = static_cast<int>(std::lround(fl_width(kFailText)));
+  const int textWidth = static_cast<int>(std::lround(fl_width(failbox::kText)));
   const int textHeight = fl_height();
   const int contentWidth = Scale(kIconSize + kGap) + textWidth;
   const int width = std::max(Scale(kMargin) * 2 + contentWidth, Scale(kMargin * 2 + kButtonWidth));
@@ -75,7 +64,7 @@ void ShowFailure() {
   int sw = 0;
   int sh = 0;
   Fl::screen_xywh(sx, sy, sw, sh, 0);
-  Fl_Double_Window box(sx + (sw - width) / 2, sy + (sh - height) / 2, width, height, kFailTitle);
+  Fl_Double_Window box(sx + (sw - width) / 2, sy + (sh - height) / 2, width, height, failbox::kTitle);
   box.color(FL_WHITE);
   box.xclass("tamblo");
 
@@ -87,7 +76,7 @@ void ShowFailure() {
   text->color(FL_WHITE);
   text->labelcolor(FL_BLACK);
   text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-  text->SetText(kFailText);
+  text->SetText(failbox::kText);
 
   auto* strip = new Fl_Box(FL_FLAT_BOX, 0, contentHeight, width, height - contentHeight, nullptr);
   strip->color(fl_rgb_color(0xF0, 0xF0, 0xF0));
@@ -110,6 +99,18 @@ void ShowFailure() {
   box.set_modal();
   ShowDialog(box);
   while (box.shown() != 0) Fl::wait();
+}
+
+}  // namespace
+
+}  // namespace tamblo::fltk
+
+namespace tamblo::platform {
+
+void ShowFailure() {
+  if (fltk::WhileConnected(fltk::ShowBox)) return;
+  std::fputs(failbox::kText, stderr);
+  std::fputc('\n', stderr);
 }
 
 }  // namespace tamblo::platform

@@ -4,15 +4,16 @@
 #include <csignal>
 
 #include "platform/fltk/frontend.h"
+#include "types/exitstatus.h"
 
 namespace tamblo::fltk {
 
 namespace {
 
-// The signals that ask Tamblo to end while it waits; each ends it with 128 + the signal's number.
+// The signals that ask Tamblo to end while it waits.
 constexpr int kEndSignals[] = {SIGINT, SIGTERM};
 
-extern "C" void EndOnSignal(int signal) { _exit(128 + signal); }
+extern "C" void EndOnSignal(int signal) { _exit(ExitSignalled(signal)); }
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/fltk/frontend.h"
-#include "window/icon.h"
+#include "platform/design/icon.h"
 
 namespace tamblo::fltk {
 

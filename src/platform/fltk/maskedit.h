@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "invocation/text.h"
+#include "types/text.h"
 
 namespace tamblo::fltk {
 

@@ -1,13 +1,11 @@
+// Tamblo's steps on FLTK: connect and build the window, show it, run the event loop, end.
 #include <FL/Fl.H>
 
 #include <cstdlib>
 
-#include "invocation/exitstatus.h"
-#include "invocation/failexit.h"
 #include "platform/fltk/frontend.h"
 #include "platform/fltk/window.h"
 #include "platform/platform.h"
-#include "window/tamblof.h"
 
 namespace tamblo::platform {
 
@@ -17,22 +15,28 @@ void Silent(const char* /*format*/, ...) {}
 
 }  // namespace
 
-// The display is opened before Form_Load so that a command line it cannot read ends in the failure box;
-// without a display there is no window to show either way, and the failure goes to standard error.
-int Run(TAMBLOf& form, int argc, char** argv) {
+bool OpenWindow(TAMBLOf& form) {
   fltk::GuardProcess();
-  fltk::KeepCommandLine(argc, argv);
   // FLTK warns on standard error when no input method answers; typing works without one.
   Fl::warning = Silent;
-  if (!fltk::OpenDisplay()) FailExit();
+  if (!fltk::OpenDisplay()) return false;
   fltk::SetOptions();
   fltk::SetProgramIcon();
+  // The window lives as long as the process, which ends without taking it down.
+  return fltk::WhileConnected([&form] { new fltk::TamblofWindow(form); });
+}
 
-  fltk::QueryWindow window(form);
-  form.Form_Load();
-  window.ShowForAnswer();
-  Fl::run();
-  return kExitClosed;
+// No take_focus before the window is shown: FLTK would show the window itself. When the window gets the
+// keyboard, FLTK gives it to the first control that takes it, which is Answr.
+void ShowWindow() {
+  fltk::WhileConnected([] { fltk::ShowDialog(*fltk::TheWindow()); });
+}
+
+LoopEnd RunLoop() {
+  const bool connected = fltk::WhileConnected([] {
+    while (fltk::TheWindow()->shown() != 0) Fl::wait();
+  });
+  return connected ? LoopEnd::Closed : LoopEnd::Lost;
 }
 
 void EndProgram(int status) { std::_Exit(status); }

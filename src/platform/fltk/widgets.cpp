@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "window/layout.h"
+#include "platform/design/layout.h"
 
 namespace tamblo::fltk {
 

@@ -3,15 +3,14 @@
 #include <FL/Fl.H>
 
 #include "platform/fltk/frontend.h"
-#include "platform/platform.h"
-#include "window/layout.h"
+#include "platform/design/layout.h"
 #include "window/tamblof.h"
 
 namespace tamblo::fltk {
 
 namespace {
 
-QueryWindow* gWindow = nullptr;
+TamblofWindow* gWindow = nullptr;
 
 int Px(int twips) { return layout::ToPixels(twips, Dpi()); }
 
@@ -35,19 +34,19 @@ Label* MakeLabel(const layout::Box& box, const layout::Font& font, Fl_Align alig
   return label;
 }
 
-void OnOK(Fl_Widget* /*button*/, void* data) { static_cast<QueryWindow*>(data)->form.OKbut_Click(); }
+void OnOK(Fl_Widget* /*button*/, void* data) { static_cast<TamblofWindow*>(data)->form.OKbut_Click(); }
 
 // FLTK calls a window's callback for the window manager's close and for Escape; only the close ends Tamblo.
 void OnClose(Fl_Widget* /*window*/, void* data) {
   if (Fl::event() != FL_CLOSE) return;
-  auto* window = static_cast<QueryWindow*>(data);
+  auto* window = static_cast<TamblofWindow*>(data);
   window->form.Form_Unload();
   window->hide();
 }
 
 }  // namespace
 
-QueryWindow::QueryWindow(TAMBLOf& owner)
+TamblofWindow::TamblofWindow(TAMBLOf& owner)
     : Fl_Double_Window(0, 0, 0, 0, layout::kTitle), form(owner) {
   Place(*this, layout::kWindow);
   color(ColourOf(layout::kWindowBack));
@@ -80,52 +79,6 @@ QueryWindow::QueryWindow(TAMBLOf& owner)
   gWindow = this;
 }
 
-QueryWindow::~QueryWindow() { gWindow = nullptr; }
-
-// No take_focus before the window is shown: FLTK would show the window itself. When the window gets the
-// keyboard, FLTK gives it to the first control that takes it, which is Answr.
-void QueryWindow::ShowForAnswer() { ShowDialog(*this); }
-
-QueryWindow* TheWindow() { return gWindow; }
+TamblofWindow* TheWindow() { return gWindow; }
 
 }  // namespace tamblo::fltk
-
-namespace tamblo::platform {
-
-using fltk::TheWindow;
-
-void SetText(Control control, const Text& text) {
-  fltk::QueryWindow* window = TheWindow();
-  if (window == nullptr) return;
-  switch (control) {
-    case Control::Prompt: window->prompt->SetText(ToUtf8(text)); break;
-    case Control::Answr: window->answr->SetText(text); break;
-    case Control::EMsg: window->emsg->SetText(ToUtf8(text)); break;
-    case Control::OKbut: window->okbut->copy_label(ToUtf8(text).c_str()); break;
-  }
-}
-
-Text GetText(Control control) {
-  const fltk::QueryWindow* window = TheWindow();
-  if (window == nullptr) return {};
-  switch (control) {
-    case Control::Prompt: return FromUtf8(window->prompt->Text());
-    case Control::Answr: return window->answr->RealText();
-    case Control::EMsg: return FromUtf8(window->emsg->Text());
-    case Control::OKbut: return FromUtf8(window->okbut->label());
-  }
-  return {};
-}
-
-void SetMasked(bool masked) {
-  if (TheWindow() != nullptr) TheWindow()->answr->SetMasked(masked);
-}
-
-void SetFocus(Control control) {
-  fltk::QueryWindow* window = TheWindow();
-  if (window == nullptr) return;
-  if (control == Control::Answr) window->answr->take_focus();
-  if (control == Control::OKbut) window->okbut->take_focus();
-}
-
-}  // namespace tamblo::platform

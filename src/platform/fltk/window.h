@@ -3,7 +3,7 @@
 
 #include <FL/Fl_Double_Window.H>
 
-#include "platform/fltk/maskedinput.h"
+#include "platform/fltk/answr.h"
 #include "platform/fltk/widgets.h"
 
 namespace tamblo {
@@ -12,18 +12,10 @@ class TAMBLOf;
 
 namespace tamblo::fltk {
 
-class QueryWindow : public Fl_Double_Window {
+class TamblofWindow : public Fl_Double_Window {
  public:
-  // Builds the window hidden; the platform functions reach it from then on.
-  explicit QueryWindow(TAMBLOf& owner);
-  ~QueryWindow() override;
-  QueryWindow(const QueryWindow&) = delete;
-  QueryWindow& operator=(const QueryWindow&) = delete;
-  QueryWindow(QueryWindow&&) = delete;
-  QueryWindow& operator=(QueryWindow&&) = delete;
-
-  // Shows the window; the caret goes to the answer box when the window gets the keyboard.
-  void ShowForAnswer();
+  // Builds the window hidden, its controls empty, sending OK and the window manager's close to form.
+  explicit TamblofWindow(TAMBLOf& owner);
 
   TAMBLOf& form;
   Label* prompt;
@@ -32,7 +24,7 @@ class QueryWindow : public Fl_Double_Window {
   DefaultButton* okbut;
 };
 
-// The window built by Run, or null before it exists.
-QueryWindow* TheWindow();
+// The query window once OpenWindow has built it, else null.
+TamblofWindow* TheWindow();
 
 }  // namespace tamblo::fltk

@@ -42,7 +42,7 @@ bool WindowManagerRuns() {
 
 // Motif hints cannot drop the close button and keep the close command; the command stays, because it is
 // how the user closes Tamblo (Alt+F4 sends WM_DELETE_WINDOW), so some window managers still show the button.
-void ShowDialog(Fl_Window& window) {
+void MapWithDialogHints(Fl_Window& window) {
   // FLTK writes its own hints and maps the window in one go; holding the server until ours replace them
   // keeps the window manager from reading FLTK's.
   XGrabServer(fl_display);
@@ -57,9 +57,6 @@ void ShowDialog(Fl_Window& window) {
   XFlush(fl_display);
   // Without a window manager nobody gives the new window the keyboard; it is mapped by now, so it asks.
   if (xid != 0 && !WindowManagerRuns()) XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
-  // The first frame is drawn before the input method is read, so the window has its contents sooner.
-  DrawFirstFrame(window);
-  AllowInputMethod(window);
 }
 
 }  // namespace tamblo::fltk

@@ -4,8 +4,8 @@
 
 #include "platform/win32/limit.h"
 #include "platform/win32/wide.h"
-#include "platform/win32/window.h"
-#include "window/layout.h"
+#include "platform/win32/frontend.h"
+#include "platform/design/layout.h"
 
 namespace tamblo::win32 {
 

@@ -3,8 +3,8 @@
 
 #include "platform/platform.h"
 #include "platform/win32/wide.h"
-#include "platform/win32/window.h"
-#include "window/layout.h"
+#include "platform/win32/frontend.h"
+#include "platform/design/layout.h"
 
 namespace tamblo::platform {
 

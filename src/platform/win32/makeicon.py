@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the program's Windows icon (.ico, 32x32 and 16x16 at 4 bits a pixel) from src/window/icon.h,
+"""Writes the program's Windows icon (.ico, 32x32 and 16x16 at 4 bits a pixel) from src/platform/design/icon.h,
 so the Win32 exe shows the same picture as the other front ends.
 
 Usage: makeicon.py ICON_H OUT_ICO

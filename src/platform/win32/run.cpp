@@ -1,31 +1,32 @@
-// Tamblo's life on Win32: create the query window, run its start-up, then the event loop until the end.
+// Tamblo's steps on Win32: create the query window, show it, run the message loop, end.
 #include <windows.h>
 
-#include "invocation/exitstatus.h"
-#include "invocation/failexit.h"
 #include "platform/platform.h"
+#include "platform/win32/frontend.h"
 #include "platform/win32/window.h"
-#include "window/tamblof.h"
 
 namespace tamblo::platform {
 
-int Run(TAMBLOf& form, int, char**) {
-  HWND window = win32::CreateTamblof(form);
-  if (!window) FailExit();
-  form.Form_Load();
-  ShowWindow(window, SW_SHOWDEFAULT);
-  SetFocus(Control::Answr);
+bool OpenWindow(TAMBLOf& form) { return win32::TamblofWindow::Create(form) != nullptr; }
 
+void ShowWindow() {
+  ::ShowWindow(win32::MainWindow(), SW_SHOWDEFAULT);
+  SetFocus(Control::Answr);
+}
+
+LoopEnd RunLoop() {
   // IsDialogMessage gives the plain window a dialog's keys: Tab, Enter for the default button, Alt+O.
+  HWND window = win32::MainWindow();
   MSG msg{};
-  BOOL got;
+  BOOL got = FALSE;
   while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
     if (!IsDialogMessageW(window, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
   }
-  return got < 0 ? kExitFailed : static_cast<int>(msg.wParam);
+  // WM_QUIT comes only from the window's destruction after a close; GetMessage fails only when Windows does.
+  return got == 0 ? LoopEnd::Closed : LoopEnd::Lost;
 }
 
 void EndProgram(int status) { ExitProcess(static_cast<UINT>(status)); }

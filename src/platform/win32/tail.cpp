@@ -24,6 +24,9 @@ std::wstring_view SkipProgramName(std::wstring_view commandLine) {
 
 namespace tamblo::platform {
 
-Text CommandTail() { return win32::FromWide(win32::SkipProgramName(GetCommandLineW())); }
+// Windows hands a program its command line as one text, which the C runtime's argv has already split and unquoted.
+Text CommandTail(int /*argc*/, char** /*argv*/) {
+  return win32::FromWide(win32::SkipProgramName(GetCommandLineW()));
+}
 
 }  // namespace tamblo::platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "invocation/text.h"
+#include "types/text.h"
 
 namespace tamblo::win32 {
 

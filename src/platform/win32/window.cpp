@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "invocation/exitstatus.h"
+#include "platform/design/layout.h"
+#include "platform/win32/frontend.h"
 #include "platform/win32/wide.h"
-#include "window/layout.h"
 #include "window/tamblof.h"
 
 namespace tamblo::win32 {
@@ -22,7 +22,6 @@ constexpr int kIdOKbut = IDOK;
 
 HWND mainWindow = nullptr;
 int systemDpi = 96;  // read once, before the window is created
-HWND lastFocus = nullptr;  // the control that had the focus when the window was last deactivated
 
 // The fonts and brushes the controls are drawn with; they live as long as the process.
 struct Look {
@@ -76,8 +75,24 @@ HWND AddControl(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD
   return control;
 }
 
+LRESULT OnColour(HWND control, HDC dc) {
+  const int id = GetDlgCtrlID(control);
+  if (id == kIdAnswr) {
+    SetTextColor(dc, Colour(layout::kAnswrText));
+    SetBkColor(dc, Colour(layout::kAnswrBack));
+    return reinterpret_cast<LRESULT>(look.answrBack);
+  }
+  if (id == kIdOKbut) return reinterpret_cast<LRESULT>(look.okbutBack);
+  // The labels: the system's window colours.
+  SetTextColor(dc, Colour(layout::kSysWindowText));
+  SetBkColor(dc, Colour(layout::kSysWindow));
+  return reinterpret_cast<LRESULT>(Brush(layout::kSysWindow));
+}
+
+}  // namespace
+
 // Creates the controls in tab order: Prompt, Answr, EMsg (labels take no focus), OKbut.
-bool OnCreate(HWND window) {
+bool TamblofWindow::OnCreate(HWND window) {
   look = {Font(layout::kWindowFont), Font(layout::kPromptFont), Font(layout::kOKbutFont),
           Font(layout::kEMsgFont),   Brush(layout::kAnswrBack),     Brush(layout::kOKbutBack)};
   // A label shows its text as given: SS_NOPREFIX keeps an "&" in a prompt from becoming an access key.
@@ -100,53 +115,43 @@ bool OnCreate(HWND window) {
   return true;
 }
 
-LRESULT OnColour(HWND control, HDC dc) {
-  const int id = GetDlgCtrlID(control);
-  if (id == kIdAnswr) {
-    SetTextColor(dc, Colour(layout::kAnswrText));
-    SetBkColor(dc, Colour(layout::kAnswrBack));
-    return reinterpret_cast<LRESULT>(look.answrBack);
+bool TamblofWindow::OnActivate(HWND window, WPARAM wParam) {
+  // A plain window does not keep its focused control across deactivation as a dialog does.
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    lastFocus_ = GetFocus();
+    return false;
   }
-  if (id == kIdOKbut) return reinterpret_cast<LRESULT>(look.okbutBack);
-  // The labels: the system's window colours.
-  SetTextColor(dc, Colour(layout::kSysWindowText));
-  SetBkColor(dc, Colour(layout::kSysWindow));
-  return reinterpret_cast<LRESULT>(Brush(layout::kSysWindow));
+  if (!lastFocus_ || !IsChild(window, lastFocus_)) return false;
+  ::SetFocus(lastFocus_);
+  return true;
 }
 
-LRESULT CALLBACK TamblofProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    // The one place a window handle is tied to its form.
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* form = reinterpret_cast<TAMBLOf*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+void TamblofWindow::OnClose(HWND window) {
+  form_.Form_Unload();
+  DestroyWindow(window);
+}
+
+LRESULT TamblofWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       return OnCreate(window) ? 0 : -1;
     case WM_COMMAND:
       // IDCANCEL, which IsDialogMessage sends for Escape, is ignored: the window has no Cancel.
-      if (LOWORD(wParam) == kIdOKbut && HIWORD(wParam) == BN_CLICKED) form->OKbut_Click();
+      if (LOWORD(wParam) == kIdOKbut && HIWORD(wParam) == BN_CLICKED) form_.OKbut_Click();
       return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       return OnColour(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam));
     case WM_ACTIVATE:
-      // A plain window does not keep its focused control across deactivation as a dialog does.
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        lastFocus = GetFocus();
-      } else if (lastFocus && IsChild(window, lastFocus)) {
-        ::SetFocus(lastFocus);
-        return 0;
-      }
+      if (OnActivate(window, wParam)) return 0;
       break;
     case WM_CLOSE:
-      form->Form_Unload();
-      DestroyWindow(window);
+      OnClose(window);
       return 0;
     case WM_DESTROY:
-      PostQuitMessage(kExitClosed);
+      // Ends the message loop, which reports the close.
+      PostQuitMessage(0);
       return 0;
     default:
       break;
@@ -154,13 +159,23 @@ LRESULT CALLBACK TamblofProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-}  // namespace
+LRESULT CALLBACK TamblofWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    // The one place a window handle is tied to its object; the object lives as long as the process.
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    auto* self = new TamblofWindow(*static_cast<TAMBLOf*>(create->lpCreateParams));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<TamblofWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  return self->Handle(window, message, wParam, lParam);
+}
 
-HWND CreateTamblof(TAMBLOf& form) {
+HWND TamblofWindow::Create(TAMBLOf& form) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW cls{};
   cls.cbSize = sizeof cls;
-  cls.lpfnWndProc = &TamblofProc;
+  cls.lpfnWndProc = &TamblofWindow::Proc;
   cls.hInstance = instance;
   cls.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   cls.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),

@@ -1,9 +1,7 @@
-// The query window TAMBLOf as a Win32 window: the pieces of the front end that share its handle.
+// The query window TAMBLOf as a Win32 window: one handler per message, dispatched from one window procedure.
 #pragma once
 
 #include <windows.h>
-
-#include "platform/platform.h"
 
 namespace tamblo {
 class TAMBLOf;
@@ -11,16 +9,22 @@ class TAMBLOf;
 
 namespace tamblo::win32 {
 
-// Creates the query window and its controls, hidden, sending OK and close to form; nullptr on failure.
-HWND CreateTamblof(TAMBLOf& form);
+class TamblofWindow {
+ public:
+  // Creates the window and its controls, hidden, sending OK and close to form; nullptr when it cannot.
+  static HWND Create(TAMBLOf& form);
 
-// The query window once created, else nullptr.
-HWND MainWindow();
+ private:
+  explicit TamblofWindow(TAMBLOf& owner) : form_(owner) {}
 
-// The window of one of the query window's controls.
-HWND ControlWindow(platform::Control control);
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  bool OnCreate(HWND window);
+  bool OnActivate(HWND window, WPARAM wParam);  // true when it gave the focus back to a control
+  void OnClose(HWND window);
 
-// Makes the answer box count its limit in characters as they are typed or pasted.
-void LimitAnswr(HWND answr);
+  TAMBLOf& form_;
+  HWND lastFocus_ = nullptr;  // the control that had the focus when the window was last deactivated
+};
 
 }  // namespace tamblo::win32

@@ -1,4 +1,4 @@
-#include "invocation/text.h"
+#include "types/text.h"
 
 namespace tamblo {
 

@@ -1,4 +1,4 @@
-#include "platform/fltk/maskedinput.h"
+#include "platform/fltk/answr.h"
 
 #include <FL/Fl.H>
 

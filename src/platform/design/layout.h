@@ -1,4 +1,4 @@
-// The query window's geometry and look, in the units the design uses: twips, points, 0x00BBGGRR colours.
+// The query window's design as the front ends draw it: geometry in twips, fonts in points, 0x00BBGGRR colours.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,6 @@ inline constexpr Font kOKbutFont{8.25, true};
 
 inline constexpr Box kEMsg{120, 900, 3975, 255};
 inline constexpr Font kEMsgFont{12.0, false};
-
-inline constexpr char kInvalidEntry[] = "---> Invalid entry";
 
 // Twips to device pixels at the given dots per inch, rounded to nearest as MulDiv does.
 constexpr int ToPixels(int twips, int dpi) {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "invocation/text.h"
+#include "types/text.h"
 
 namespace tamblo::fltk {
 

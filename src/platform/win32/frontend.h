@@ -1,0 +1,19 @@
+// What the Win32 front end's files share: the query window's handle and its controls' windows.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace tamblo::win32 {
+
+// The query window once created, else nullptr.
+HWND MainWindow();
+
+// The window of one of the query window's controls.
+HWND ControlWindow(platform::Control control);
+
+// Makes the answer box count its limit in characters as they are typed or pasted.
+void LimitAnswr(HWND answr);
+
+}  // namespace tamblo::win32
