@@ -5,6 +5,7 @@ import shlex
 import uuid
 
 from harness import RECORDER, XTestCase
+from screen import ANSWR, bluish, rect
 
 
 def _marker():
@@ -69,7 +70,7 @@ class Answers(XTestCase):
                 run.answer(typed)
                 self.assert_started_with(run, [expected.encode()])
 
-    def test_pasted_answer(self):
+    def test_pasted_answer_is_cut_to_one_line_and_40_characters(self):
         rows = [
             ("one line", b"pasted words", b"pasted words"),
             ("cut at the line break", b"first line\nsecond line", b"first line"),
@@ -79,5 +80,9 @@ class Answers(XTestCase):
         for name, clipboard, expected in rows:
             with self.subTest(name), self.start("[Name]", "[tamblo_recorder]") as run:
                 self.x.copy(clipboard)
-                run.answer("", confirm=("ctrl+v", "Return"))
+                window = run.answer("", confirm=("ctrl+v",))
+                # The paste arrives through the X selection, after the key: Enter waits for its stars.
+                self.x.wait_shot(window, "the pasted answer to show",
+                                 lambda shot: bluish(shot.pixels(rect(ANSWR, self.dpi))))
+                self.x.key("Return")
                 self.assert_started_with(run, [expected])

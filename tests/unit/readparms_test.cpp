@@ -67,7 +67,7 @@ Expected With(Expected e, int minlen, std::string pwchr, bool nomask, std::strin
   return e;
 }
 
-TEST(ReadParms, PromptAndProgramGroups) {
+TEST(ReadParms, FirstTwoGroupsTrimmedArePromptAndProgramOrTheTailFails) {
   const Row rows[] = {
       {"[Your name?] [calc.exe]", Names("Your name?", "calc.exe")},
       {"[  Your name?  ]   [ calc.exe ]", Names("Your name?", "calc.exe")},
@@ -92,7 +92,7 @@ TEST(ReadParms, PromptAndProgramGroups) {
   for (const Row& row : rows) Check(row);
 }
 
-TEST(ReadParms, MaskOption) {
+TEST(ReadParms, PShowsTheAnswerAsTypedOnceItsValueIsNotY) {
   const Row rows[] = {
       {"[Name] [calc.exe] [P=N]", With(kNameCalc, 1, "N", true, "N")},
       {"[Name] [calc.exe] [p=y]", With(kNameCalc, 1, "Y", false, "N")},
@@ -111,7 +111,7 @@ TEST(ReadParms, MaskOption) {
   for (const Row& row : rows) Check(row);
 }
 
-TEST(ReadParms, LengthOption) {
+TEST(ReadParms, LReadsARoundedNumberHeldTo1Through40) {
   const Row rows[] = {
       {"[Name] [calc.exe] [L=5]", With(kNameCalc, 5, "", false, "N")},
       {"[Name] [calc.exe] [l=5]", With(kNameCalc, 5, "", false, "N")},
@@ -139,7 +139,7 @@ TEST(ReadParms, LengthOption) {
   for (const Row& row : rows) Check(row);
 }
 
-TEST(ReadParms, WindowOption) {
+TEST(ReadParms, WOpensNormallyOnlyForY) {
   const Row rows[] = {
       {"[Name] [calc.exe] [W=Y]", With(kNameCalc, 1, "", false, "Y")},
       {"[Name] [calc.exe] [w=y]", With(kNameCalc, 1, "", false, "Y")},
