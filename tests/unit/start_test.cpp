@@ -87,6 +87,18 @@ TEST(SplitWords, RefusesUnbalancedQuotesAndTrailingBackslash) {
   }
 }
 
+// The status the program ended with while running f, which must end it.
+template <typename F>
+int EndStatus(F f) {
+  try {
+    f();
+  } catch (const fake::ProgramEnded& ended) {
+    return ended.status;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return -1;
+}
+
 // The caller's answer is overwritten in place, not just emptied, whether the start succeeds or fails: Tamblo
 // never comes back to it.
 TEST(StartPgm, WipesTheAnswerItIsGivenWhicheverWayItEnds) {
@@ -105,13 +117,7 @@ TEST(StartPgm, WipesTheAnswerItIsGivenWhicheverWayItEnds) {
     Text answer = U"correct horse battery staple";
     const char32_t* data = answer.data();
     const std::size_t size = answer.size();
-    int status = -1;
-    try {
-      StartPgm(parms, answer);
-    } catch (const fake::ProgramEnded& ended) {
-      status = ended.status;
-    }
-    EXPECT_EQ(status, row.status);
+    EXPECT_EQ(EndStatus([&] { StartPgm(parms, answer); }), row.status);
     ASSERT_TRUE(fake::Fake().started.has_value());
     EXPECT_EQ(fake::Fake().started->command, U"prog correct horse battery staple");
     EXPECT_TRUE(answer.empty());

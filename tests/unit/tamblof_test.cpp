@@ -80,22 +80,22 @@ TEST_F(Lifecycle, EachWayOfEndingHasItsStatus) {
   const struct {
     const char* name;
     const char32_t* tail;
-    bool windowOpens;
-    bool startSucceeds;
     std::vector<fake::Action> script;
     int status;
     int failureBoxes;
+    bool windowOpens;
+    bool startSucceeds;
     bool boxOverTheWindow;
     bool started;
   } rows[] = {
-      {"unreadable command line: the box before any window", U"[Name]", true, true, {}, kExitFailed, 1, false, false},
-      {"no window system: the box alone", U"[Name] [prog]", false, true, {}, kExitFailed, 1, false, false},
-      {"window closed with an answer typed", U"[Name] [prog]", true, true, {fake::Type(U"abc"), fake::kClose},
-       kExitClosed, 0, false, false},
-      {"display lost with an answer typed", U"[Name] [prog]", true, true, {fake::Type(U"abc"), fake::kLoseDisplay},
-       kExitFailed, 1, false, false},
-      {"answer accepted", U"[Name] [prog]", true, true, {fake::Confirm(U"abc")}, kExitStarted, 0, false, true},
-      {"program cannot start", U"[Name] [prog]", true, false, {fake::Confirm(U"abc")}, kExitFailed, 1, true, true},
+      {"unreadable command line: the box before any window", U"[Name]", {}, kExitFailed, 1, true, true, false, false},
+      {"no window system: the box alone", U"[Name] [prog]", {}, kExitFailed, 1, false, true, false, false},
+      {"window closed with an answer typed", U"[Name] [prog]", {fake::Type(U"abc"), fake::kClose}, kExitClosed, 0,
+       true, true, false, false},
+      {"display lost with an answer typed", U"[Name] [prog]", {fake::Type(U"abc"), fake::kLoseDisplay}, kExitFailed,
+       1, true, true, false, false},
+      {"answer accepted", U"[Name] [prog]", {fake::Confirm(U"abc")}, kExitStarted, 0, true, true, false, true},
+      {"program cannot start", U"[Name] [prog]", {fake::Confirm(U"abc")}, kExitFailed, 1, true, false, true, true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
