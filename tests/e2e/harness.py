@@ -11,13 +11,12 @@ import subprocess
 import tempfile
 import unittest
 
-from xsession import UTF8_ENV, WAIT, XSession, alive, die_with_parent, end_process, wait_for
+from xsession import XSession
+from xharness import FAIL_TITLE, MAIN_TITLE, UTF8_ENV, WAIT, alive, die_with_parent, end_process, wait_for
 
 TAMBLO = os.environ["TAMBLO_BIN"]
 RECORDER = os.environ["TAMBLO_RECORDER"]
 
-MAIN_TITLE = "Tamblo v1.1"
-FAIL_TITLE = "Tamblo Input Error"
 FAIL_TEXT = b"Invalid program parm, see documentation"
 
 
@@ -122,22 +121,12 @@ class Run:
         return wait_for("the started program's record", probe, timeout)
 
     def _window(self, title, timeout):
-        def probe():
-            found = self.session.windows(title)
-            if not found and not self.running():
+        def check():
+            if not self.running():
                 raise AssertionError(f"tamblo ended with status {self.proc.returncode} before a window titled "
                                      f"{title!r} showed; stderr: {self.stderr()[:500]!r}")
-            return found
 
-        try:
-            found = wait_for(f"a window titled {title!r}", probe, timeout)
-        except AssertionError as error:
-            shown = self.session.x(["xdotool", "search", "--onlyvisible", "--name", ""]).stdout.split()
-            names = [self.session.title(int(w)) for w in shown]
-            raise AssertionError(f"{error}; tamblo {'runs' if self.running() else 'ended'}; visible windows: {names}")
-        if len(found) != 1:
-            raise AssertionError(f"{len(found)} windows titled {title!r}")
-        return found[0]
+        return self.session.wait_window(title, timeout, check)
 
     def window(self, timeout=WAIT):
         """The query window, once it is mapped."""

@@ -2,7 +2,7 @@
 
 from harness import MAIN_TITLE, XTestCase
 from screen import ANSWR, EMSG, PROMPT, bluish, dark, rect
-from xsession import wait_for
+from xharness import wait_for
 
 
 class Keys(XTestCase):
@@ -45,7 +45,7 @@ class Keys(XTestCase):
 
     def test_dead_keys_and_compose_sequences(self):
         # The pointer stays off the window, so only Tamblo itself can have opened the input method in time.
-        self.x.x(["xdotool", "mousemove", "0", "0"], check=True)
+        self.x.move_pointer(0, 0)
         self.x.bind_keys({"dead_acute", "dead_diaeresis", "Multi_key"})
         rows = [
             ("dead acute", ["dead_acute", "e"], "é"),

@@ -5,7 +5,7 @@ import time
 
 from harness import MAIN_TITLE, XTestCase
 from screen import ANSWR, EMSG, OKBUT, PROMPT, WINDOW, bluish, dark, px, rect, share
-from xsession import wait_for
+from xharness import wait_for
 
 WHITE, GREY224, GREY128 = (255, 255, 255), (224, 224, 224), (128, 128, 128)
 MWM_HINTS_DECORATIONS, MWM_DECOR_ALL, MWM_DECOR_MENU = 2, 1, 16
@@ -45,7 +45,7 @@ class LayoutChecks:
         self.assertEqual(self.x.geometry(window), (px(2415, self.dpi), px(4110, self.dpi)) + size)
         self.assertEqual((shot.width, shot.height), size)
         self.assertEqual(self.x.title(window), MAIN_TITLE)
-        hints = self.x.x(["xprop", "-id", str(window), "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"]).stdout
+        hints = self.x.properties(window, "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS")
         self.assertIn("program specified minimum size: %d by %d" % size, hints)
         self.assertIn("program specified maximum size: %d by %d" % size, hints)
         motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = ([0-9a-fx, ]+)", hints)

@@ -4,7 +4,7 @@ import os
 import signal
 
 from harness import XTestCase
-from xsession import alive
+from xharness import alive
 
 # glibc's posix_spawn leaves its two internal signals (32 and 33, below SIGRTMIN) ignored in every child it
 # starts; no program can use them, so they are not held against tamblo. Bit n-1 stands for signal n.
