@@ -2,8 +2,8 @@
 """Wine for Tamblo's Windows tests: one prefix and one X display with a window manager, shared by a test
 run, since a new prefix takes many seconds to start.
 
-  wine.py --state DIR setup KEEPER       create the prefix; start Xvfb, openbox, a lasting wineserver and
-                                         the keeper exe, which holds Wine's desktop open
+  wine.py --state DIR setup KEEPER       create the prefix; start a private X server with openbox, a lasting
+                                         wineserver and the keeper exe, which holds Wine's desktop open
   wine.py --state DIR cleanup            stop them and remove the prefix
   wine.py --state DIR run EXE [ARG...]   run a console exe under Wine and exit with its status
 
@@ -14,14 +14,13 @@ import argparse
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 
-# The part shared with the Linux tests sits one folder up.
+# The X harness is shared with the Linux tests and the scripts, one folder up.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from xserver import read_display, wait_for_window_manager
+import xharness
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
@@ -51,28 +50,19 @@ def environment(state):
     return env
 
 
-def start_display():
-    """Starts Xvfb on a free display number, which Xvfb itself picks and reports."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, start_new_session=True)
-    os.close(write_end)
-    return xvfb.pid, read_display(read_end, xvfb)
+def x_state(state_dir):
+    """The folder that records the private X server."""
+    return os.path.join(state_dir, "x")
 
 
 def setup(state_dir, keeper):
     cleanup(state_dir)  # what an interrupted run left behind
     # Background processes get no pipe of ours, so CTest does not wait for them.
-    state = {"prefix": tempfile.mkdtemp(prefix="tamblo-wine-"), "pids": {}}
-    state["pids"]["Xvfb"], state["display"] = start_display()
+    state = {"prefix": tempfile.mkdtemp(prefix="tamblo-wine-")}
+    save(state_dir, state)
+    state["display"] = xharness.XServer(wm=True, dir=x_state(state_dir), detach=True, timeout=60).display
     save(state_dir, state)
     env = environment(state)
-    openbox = subprocess.Popen(["openbox"], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, start_new_session=True)
-    state["pids"]["openbox"] = openbox.pid
-    save(state_dir, state)
-    wait_for_window_manager(env, openbox.pid, 60)
     subprocess.run([WINESERVER, "-p"], env=env, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
     subprocess.run([WINE, "wineboot", "-i"], env=env, check=True, timeout=SETUP_TIMEOUT, stdin=subprocess.DEVNULL,
@@ -84,28 +74,18 @@ def setup(state_dir, keeper):
     return 0
 
 
-def stop(pid, name):
-    """Stops a process this script started, if that pid still names it."""
-    try:
-        with open("/proc/%d/cmdline" % pid, "rb") as f:
-            if name.encode() not in f.read():
-                return
-        os.kill(pid, signal.SIGTERM)
-    except (FileNotFoundError, ProcessLookupError):
-        pass
-
-
 def cleanup(state_dir):
     try:
         state = load(state_dir)
     except FileNotFoundError:
-        return 0
-    subprocess.run([WINESERVER, "-k"], env=environment(state), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-    for name, pid in state["pids"].items():
-        stop(pid, name)
-    shutil.rmtree(state["prefix"], ignore_errors=True)
-    os.remove(os.path.join(state_dir, "state.json"))
+        state = None
+    if state and "display" in state:
+        subprocess.run([WINESERVER, "-k"], env=environment(state), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+    xharness.down(x_state(state_dir))
+    if state:
+        shutil.rmtree(state["prefix"], ignore_errors=True)
+        os.remove(os.path.join(state_dir, "state.json"))
     return 0
 
 
