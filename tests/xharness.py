@@ -5,7 +5,8 @@ Every wait has a deadline, and every process started here is ended by its id.
 Shell scripts use it from the repository's root through a command line:
 
   python3 tests/xharness.py up --state DIR [--wm] [--dpi N] [--size WxH]
-        starts Xvfb (and openbox with --wm), detached, records them in DIR and prints DISPLAY=:N
+        starts Xvfb (and openbox with --wm), detached, records them in DIR and prints DISPLAY=:N; without
+        --dpi the screen has Xvfb's own default resolution
   python3 tests/xharness.py down --state DIR      ends what up started and removes DIR
   python3 tests/xharness.py title main|fail       prints the title of Tamblo's window or of its failure box
 and on $DISPLAY:
@@ -243,10 +244,11 @@ class Display:
 
 
 class XServer(Display):
-    """A private Xvfb with its tools, and openbox when wm is set; resources are merged with xrdb. Closing it
-    ends them. A detached server outlives this process: down() ends it, by what its folder records."""
+    """A private Xvfb with its tools, and openbox when wm is set; resources are merged with xrdb. The screen has
+    dpi dots per inch, or Xvfb's own default (100) when dpi is None. Closing it ends them; a detached server
+    outlives this process, and down() ends it by what its folder records."""
 
-    def __init__(self, wm=True, dpi=96, size="1280x1024", resources=None, dir=None, detach=False, **tools):
+    def __init__(self, wm=True, dpi=None, size="1280x1024", resources=None, dir=None, detach=False, **tools):
         super().__init__(os.environ, dir, **tools)
         try:
             self._start(wm, dpi, size, resources, detach)
@@ -257,8 +259,8 @@ class XServer(Display):
     def _start(self, wm, dpi, size, resources, detach):
         read_end, write_end = os.pipe()
         try:
-            xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-dpi", str(dpi),
-                               "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), detach=detach)
+            xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp",
+                               "-noreset"] + (["-dpi", str(dpi)] if dpi else []), pass_fds=(write_end,), detach=detach)
         finally:
             os.close(write_end)
         self.display = read_display(read_end, xvfb, self.timeout, os.path.join(self.dir, "Xvfb.log"))
@@ -328,7 +330,7 @@ def main():
     up = actions.add_parser("up")
     up.add_argument("--state", required=True)
     up.add_argument("--wm", action="store_true")
-    up.add_argument("--dpi", type=int, default=96)
+    up.add_argument("--dpi", type=int)
     up.add_argument("--size", default="1280x1024")
     actions.add_parser("down").add_argument("--state", required=True)
     actions.add_parser("title").add_argument("which", choices=TITLES)
