@@ -1,15 +1,16 @@
 # shellcheck shell=bash disable=SC2034  # sourced; run and profile use the variables set here
 # Shared by bench/run and bench/profile: installs what the benchmark needs, builds Tamblo and the
-# benchmark's own programs, and starts a private Xvfb. Sourced from the repository's root directory.
+# benchmark's own programs, and starts a private Xvfb through tests/xharness.py. Sourced from the
+# repository's root directory.
 
 log() { echo "bench: $*" >&2; }
 
 root=$(pwd)
 out="${root}/build/bench"
 work=$(mktemp -d)
-xvfb_pid=""
+xharness() { python3 "${root}/tests/xharness.py" "$@"; }
 cleanup() {
-  if [ -n "${xvfb_pid}" ]; then kill "${xvfb_pid}" 2>/dev/null || true; fi
+  [ ! -d "${work}/x" ] || xharness down --state "${work}/x"
   rm -rf "${work}"
 }
 trap cleanup EXIT
@@ -38,14 +39,11 @@ read -r -a xft_flags <<<"$(pkg-config --cflags xft fontconfig)"
 
 # No window manager: the tool's own top-level window is the one that maps on the root window, with no
 # reparenting and no window manager's latency in the figure; mapwatch gives it the focus itself.
-exec 3>"${work}/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"${work}/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s "${work}/display" ] && break; sleep 0.1; done
-display_number=$(head -n1 "${work}/display")
-export DISPLAY=":${display_number}"
+display=$(xharness up --state "${work}/x" --dpi 96 --size 1280x1024)
+export "${display}"
+display_number=${DISPLAY#:}
 log "Xvfb on ${DISPLAY}"
+tamblo_title=$(xharness title main)
 # A desktop session would have a bus; without one GTK tools try to reach D-Bus and fail fast.
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 
