@@ -257,10 +257,15 @@ class XServer(Display):
             raise
 
     def _start(self, wm, dpi, size, resources, detach):
+        # Xvfb resets whenever its last client leaves, so each of the benchmark's tools meets a fresh server (GTK
+        # leaves traces on one that change what the next GTK program loads). Resources merged with xrdb therefore
+        # last only while a window manager holds the server.
+        if resources and not wm:
+            raise ValueError("X resources need a window manager to hold the server")
         read_end, write_end = os.pipe()
         try:
-            xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp",
-                               "-noreset"] + (["-dpi", str(dpi)] if dpi else []), pass_fds=(write_end,), detach=detach)
+            xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp"]
+                              + (["-dpi", str(dpi)] if dpi else []), pass_fds=(write_end,), detach=detach)
         finally:
             os.close(write_end)
         self.display = read_display(read_end, xvfb, self.timeout, os.path.join(self.dir, "Xvfb.log"))
