@@ -40,7 +40,7 @@ class Failures(XTestCase):
                 self.assertEqual(run.dismiss_failure(), 2)
                 self.assertIsNone(run.record())
 
-    def test_ways_to_dismiss_the_failure_box(self):
+    def test_every_way_to_dismiss_the_failure_box_exits_2(self):
         rows = [
             ("Enter", lambda box: self.x.key("Return")),
             ("space", lambda box: self.x.key("space")),
@@ -109,7 +109,7 @@ class Failures(XTestCase):
                 run.answer("ok")
                 self.assert_started_with(run, [b"ok"])
 
-    def test_odd_bytes_in_the_command_line(self):
+    def test_odd_bytes_in_the_command_line_still_start_the_program(self):
         rows = [
             ("invalid UTF-8 in the prompt", [b"[\xff\xfe bad \xc3( prompt]", b"[tamblo_recorder]"], []),
             ("control characters in the prompt", [b"[\x01\x07\x1b[31mred\x7f\ttab\nline]", b"[tamblo_recorder]"], []),

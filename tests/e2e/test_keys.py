@@ -15,7 +15,7 @@ class Keys(XTestCase):
             self.x.key("Return")
             self.assert_started_with(run, [b"typed at once"])
 
-    def test_ways_to_press_ok(self):
+    def test_every_way_to_press_ok_starts_the_program(self):
         rows = [
             ("Enter", ["Return"]),
             ("keypad Enter", ["KP_Enter"]),
@@ -43,7 +43,7 @@ class Keys(XTestCase):
                 self.x.key(*confirm)
                 self.assert_started_with(run, [expected])
 
-    def test_dead_keys_and_compose_sequences(self):
+    def test_dead_keys_and_compose_sequences_type_their_character(self):
         # The pointer stays off the window, so only Tamblo itself can have opened the input method in time.
         self.x.move_pointer(0, 0)
         self.x.bind_keys({"dead_acute", "dead_diaeresis", "Multi_key"})

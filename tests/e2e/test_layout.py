@@ -39,7 +39,7 @@ class LayoutChecks:
 
         return wait_for(f"the box to show {typed!r}", probe)
 
-    def test_geometry_and_title(self):
+    def test_window_has_its_design_size_place_title_and_no_window_menu(self):
         run, window, shot = self.shown()
         size = (px(WINDOW[2], self.dpi), px(WINDOW[3], self.dpi))
         self.assertEqual(self.x.geometry(window), (px(2415, self.dpi), px(4110, self.dpi)) + size)
@@ -54,7 +54,7 @@ class LayoutChecks:
         self.assertTrue(flags & MWM_HINTS_DECORATIONS, "no decorations chosen")
         self.assertFalse(decorations & (MWM_DECOR_ALL | MWM_DECOR_MENU), "a window menu is asked for")
 
-    def test_colours(self):
+    def test_controls_and_background_show_their_design_colours(self):
         run, window, shot = self.shown()
         self.save_shot(shot, "window")
         inset = max(4, 4 * self.dpi // 96)
@@ -76,7 +76,7 @@ class LayoutChecks:
             self.assertTrue(dark(shot.pixels(rect(PROMPT, self.dpi))))
             self.assertEqual(dark(shot.pixels(rect(EMSG, self.dpi))), [])
 
-    def test_answer_masked_with_stars(self):
+    def test_answer_is_masked_with_stars_unless_p_says_otherwise(self):
         # Four typed letters show as four blue stars: the same pixels as four stars typed in plain mode.
         run, window, _ = self.shown()
         masked = self.settled_box(window, "abcd", after=bluish_crop)

@@ -46,7 +46,7 @@ class Start(XTestCase):
             self.assertEqual(record.sigblk, 0, "signals blocked in the started program")
             self.assertEqual(record.sigign & ~GLIBC_INTERNAL, 0, "signals ignored in the started program")
 
-    def test_writes_no_file(self):
+    def test_writes_no_file_however_it_ends(self):
         rows = [
             ("after a start", ["[Name]", "[tamblo_recorder]"], lambda run: run.answer("abc"), 0),
             ("after the window is closed", ["[Name]", "[tamblo_recorder]"],
