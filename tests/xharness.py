@@ -88,7 +88,7 @@ def end_process(proc, grace=5.0):
         proc.wait(grace)
 
 
-def end_detached(pid, name, grace=5.0):
+def _end_detached(pid, name, grace=5.0):
     """Ends a detached process that a harness started, by its id, as long as that id still runs the program."""
     def signal_if_named(sig):
         try:
@@ -105,7 +105,7 @@ def end_detached(pid, name, grace=5.0):
         signal_if_named(signal.SIGKILL)
 
 
-def read_display(pipe_fd, xvfb, timeout=WAIT, log=None):
+def _read_display(pipe_fd, xvfb, timeout=WAIT, log=None):
     """The name of the display that xvfb, started with -displayfd, writes to pipe_fd; closes pipe_fd."""
     number = b""
     deadline = time.monotonic() + timeout
@@ -268,7 +268,7 @@ class XServer(Display):
                               + (["-dpi", str(dpi)] if dpi else []), pass_fds=(write_end,), detach=detach)
         finally:
             os.close(write_end)
-        self.display = read_display(read_end, xvfb, self.timeout, os.path.join(self.dir, "Xvfb.log"))
+        self.display = _read_display(read_end, xvfb, self.timeout, os.path.join(self.dir, "Xvfb.log"))
         self.env["DISPLAY"] = self.display
         self._record()
         if wm:
@@ -325,7 +325,7 @@ def down(dir):
     except FileNotFoundError:
         pids = []
     for name, pid in reversed(pids):
-        end_detached(pid, name)
+        _end_detached(pid, name)
     shutil.rmtree(dir, ignore_errors=True)
 
 
