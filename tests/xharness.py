@@ -264,11 +264,11 @@ class XServer(Display):
             raise ValueError("X resources need a window manager to hold the server")
         read_end, write_end = os.pipe()
         try:
-            xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp"]
-                              + (["-dpi", str(dpi)] if dpi else []), pass_fds=(write_end,), detach=detach)
+            self.xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten",
+                                    "tcp"] + (["-dpi", str(dpi)] if dpi else []), pass_fds=(write_end,), detach=detach)
         finally:
             os.close(write_end)
-        self.display = _read_display(read_end, xvfb, self.timeout, os.path.join(self.dir, "Xvfb.log"))
+        self.display = _read_display(read_end, self.xvfb, self.timeout, os.path.join(self.dir, "Xvfb.log"))
         self.env["DISPLAY"] = self.display
         self._record()
         if wm:
