@@ -257,15 +257,17 @@ class XServer(Display):
             raise
 
     def _start(self, wm, dpi, size, resources, detach):
-        # Xvfb resets whenever its last client leaves, so each of the benchmark's tools meets a fresh server (GTK
-        # leaves traces on one that change what the next GTK program loads). Resources merged with xrdb therefore
-        # last only while a window manager holds the server.
+        # Without a window manager Xvfb resets whenever its last client leaves, so each of the benchmark's tools
+        # meets a fresh server (GTK leaves traces on one that change what the next GTK program loads); resources
+        # would not outlive xrdb. With one it never resets: a probe that ends while openbox is still connecting
+        # would reset the server under it.
         if resources and not wm:
             raise ValueError("X resources need a window manager to hold the server")
         read_end, write_end = os.pipe()
         try:
             self.xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten",
-                                    "tcp"] + (["-dpi", str(dpi)] if dpi else []), pass_fds=(write_end,), detach=detach)
+                                    "tcp"] + (["-noreset"] if wm else []) + (["-dpi", str(dpi)] if dpi else []),
+                                   pass_fds=(write_end,), detach=detach)
         finally:
             os.close(write_end)
         self.display = _read_display(read_end, self.xvfb, self.timeout, os.path.join(self.dir, "Xvfb.log"))
@@ -292,7 +294,9 @@ class XServer(Display):
                  lambda: self.wm.poll() is not None
                  or "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, self.timeout)
         if self.wm.poll() is not None:
-            raise AssertionError(f"the window manager ended; see {self.dir}/openbox.log")
+            with open(os.path.join(self.dir, "openbox.log"), "rb") as log:
+                said = log.read()[-500:].decode("utf-8", "replace")
+            raise AssertionError(f"the window manager ended with status {self.wm.returncode}: {said!r}")
         # openbox names itself on the root window before it manages new windows, and a window mapped in between
         # never shows; once a throwaway window is framed, it has got that far. A warm-up window that fell into the
         # gap is replaced by a new one.
