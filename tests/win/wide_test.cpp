@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "freedscan.h"
 #include "platform/win32/wide.h"
 
 namespace tamblo::win32 {
@@ -40,6 +41,32 @@ TEST(Wide, UnpairedSurrogatesBecomeReplacementCharacters) {
 
 TEST(Wide, CodePointsThatAreNotScalarValuesBecomeReplacementCharacters) {
   EXPECT_EQ(ToWide(Text{U'a', 0xD800, U'b', 0x110000}), std::wstring(L"a\xFFFD" L"b\xFFFD"));
+}
+
+// The bytes of U+1F600 in UTF-16 and in UTF-32, little-endian.
+constexpr char kSmileUtf16[] = "\x3D\xD8\x00\xDE";
+constexpr char kSmileUtf32[] = "\x00\xF6\x01\x00";
+
+TEST(Wide, ConversionsLeaveNoCopyOfTheAnswerInFreedMemory) {
+  // Forty characters beyond U+FFFF take eighty UTF-16 units: a buffer sized by characters would be
+  // outgrown, and freed with half of the answer in it.
+  for (const std::string_view pattern : {std::string_view(kSmileUtf16, 4), std::string_view(kSmileUtf32, 4)}) {
+    SCOPED_TRACE(pattern.data() == kSmileUtf16 ? "UTF-16" : "UTF-32");
+    Text answer(40, U'\U0001F600');
+    {
+      const FreedScan scan(pattern);
+      {
+        std::wstring wide = ToWide(answer);
+        Text back = FromWide(wide);
+        const bool same = back == answer;
+        Wipe(wide);
+        tamblo::Wipe(back);
+        EXPECT_TRUE(same);
+      }
+      tamblo::Wipe(answer);
+      EXPECT_FALSE(FreedScan::Found());
+    }
+  }
 }
 
 TEST(Wide, WipeEmptiesTheString) {

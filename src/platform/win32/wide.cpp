@@ -11,14 +11,22 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool IsHigh(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLow(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+bool IsPair(std::wstring_view wide, std::size_t i) { return IsHigh(wide[i]) && i + 1 < wide.size() && IsLow(wide[i + 1]); }
+
+char32_t Scalar(char32_t cp) { return cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? kReplacement : cp; }
+
 }  // namespace
 
+// Both conversions count first and allocate once, so no buffer holding part of an answer is freed unwiped.
+
 Text FromWide(std::wstring_view wide) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < wide.size(); i += IsPair(wide, i) ? 2u : 1u) ++chars;
   Text out;
-  out.reserve(wide.size());
+  out.reserve(chars);
   for (std::size_t i = 0; i < wide.size(); ++i) {
     const wchar_t unit = wide[i];
-    if (IsHigh(unit) && i + 1 < wide.size() && IsLow(wide[i + 1])) {
+    if (IsPair(wide, i)) {
       out.push_back(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(wide[++i]) - 0xDC00));
     } else if (IsHigh(unit) || IsLow(unit)) {
       out.push_back(kReplacement);
@@ -30,10 +38,12 @@ Text FromWide(std::wstring_view wide) {
 }
 
 std::wstring ToWide(const Text& text) {
+  std::size_t units = 0;
+  for (char32_t cp : text) units += Scalar(cp) < 0x10000 ? 1u : 2u;
   std::wstring out;
-  out.reserve(text.size());
+  out.reserve(units);
   for (char32_t cp : text) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+    cp = Scalar(cp);
     if (cp < 0x10000) {
       out.push_back(static_cast<wchar_t>(cp));
     } else {

@@ -1,0 +1,61 @@
+#include "freedscan.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace tamblo::win32 {
+
+namespace {
+
+// Each block starts with its size, so operator delete knows how much to search.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+bool watching = false;
+bool found = false;
+char pattern[16];
+std::size_t patternSize = 0;
+
+void Search(const unsigned char* block, std::size_t size) {
+  if (!watching || found || size < patternSize) return;
+  for (std::size_t i = 0; i + patternSize <= size; ++i) {
+    if (std::memcmp(block + i, pattern, patternSize) == 0) {
+      found = true;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+FreedScan::FreedScan(std::string_view bytes) {
+  patternSize = bytes.size() < sizeof pattern ? bytes.size() : sizeof pattern;
+  std::memcpy(pattern, bytes.data(), patternSize);
+  found = false;
+  watching = true;
+}
+
+FreedScan::~FreedScan() { watching = false; }
+
+bool FreedScan::Found() { return found; }
+
+}  // namespace tamblo::win32
+
+void* operator new(std::size_t size) {
+  auto* block = static_cast<unsigned char*>(std::malloc(size + tamblo::win32::kHeader));
+  if (!block) std::abort();
+  std::memcpy(block, &size, sizeof size);
+  return block + tamblo::win32::kHeader;
+}
+
+void operator delete(void* memory) noexcept {
+  if (!memory) return;
+  unsigned char* block = static_cast<unsigned char*>(memory) - tamblo::win32::kHeader;
+  std::size_t size = 0;
+  std::memcpy(&size, block, sizeof size);
+  tamblo::win32::Search(static_cast<const unsigned char*>(memory), size);
+  std::free(block);
+}
+
+void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
