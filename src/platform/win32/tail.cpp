@@ -8,13 +8,11 @@
 namespace tamblo::win32 {
 
 std::wstring_view SkipProgramName(std::wstring_view commandLine) {
-  std::size_t i = 0;
+  commandLine = commandLine.substr(0, commandLine.find(L'\0'));
   const std::size_t n = commandLine.size();
-  if (n > 0 && commandLine[0] == L'"') {
-    i = commandLine.find(L'"', 1);
-    i = i == std::wstring_view::npos ? n : i + 1;
-  } else {
-    while (i < n && commandLine[i] > L' ') ++i;
+  std::size_t i = 0;
+  for (bool quoted = false; i < n && (quoted || commandLine[i] > L' '); ++i) {
+    if (commandLine[i] == L'"') quoted = !quoted;
   }
   while (i < n && commandLine[i] <= L' ') ++i;
   return commandLine.substr(i);
