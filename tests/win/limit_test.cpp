@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/win32/limit.h"
@@ -73,6 +74,42 @@ TEST(AnswrLimit, FitsWithoutSplittingASurrogatePair) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(FitChars(row.insert, row.room), row.units);
+  }
+}
+
+TEST(AnswrLimit, ExcessGoesBeforeTheCaretFirstThenAtTheEnd) {
+  const std::wstring digits = L"0123456789";
+  std::wstring smiles;
+  for (int i = 0; i < 41; ++i) smiles += kSmile;  // 41 characters in 82 units
+  struct Row {
+    const char* name;
+    std::wstring text;
+    std::size_t caret;
+    Excess excess;
+  };
+  const Row rows[] = {
+      {"within the limit", digits, 4, {4, 4, 10}},
+      {"at the limit", std::wstring(40, L'x'), 40, {40, 40, 40}},
+      {"pasted at the end", std::wstring(45, L'x'), 45, {40, 45, 45}},
+      {"pasted in the middle", std::wstring(45, L'x'), 12, {7, 12, 45}},
+      {"caret at the start, as after WM_SETTEXT", std::wstring(60, L'x'), 0, {0, 0, 40}},
+      {"too few before the caret", std::wstring(45, L'x'), 3, {0, 3, 43}},
+      {"caret past the end", std::wstring(42, L'x'), 99, {40, 42, 42}},
+      {"pairs count once and stay whole", smiles, 82, {80, 82, 82}},
+      {"pairs at the end", smiles, 0, {0, 0, 80}},
+      {"caret inside a pair moves past it", smiles, 3, {2, 4, 82}},
+      {"one unit U+007F past the limit", std::wstring(40, L'x') + L"\x7F", 41, {40, 41, 41}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Excess excess = FindExcess(row.text, row.caret, 40);
+    EXPECT_EQ(excess.beforeCaret, row.excess.beforeCaret);
+    EXPECT_EQ(excess.caret, row.excess.caret);
+    EXPECT_EQ(excess.tail, row.excess.tail);
+    // What is left holds the limit exactly whenever the text was past it.
+    const std::wstring left = row.text.substr(0, excess.beforeCaret) +
+                              row.text.substr(excess.caret, excess.tail - excess.caret);
+    EXPECT_EQ(CountChars(left), std::min<std::size_t>(CountChars(row.text), 40));
   }
 }
 

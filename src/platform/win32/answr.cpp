@@ -1,11 +1,14 @@
-// The answer box's typing and pasting, held to the answer's length limit in characters.
+// The answer box's limit in characters. Typing and pasting are fitted to the room left before they change the
+// text; and after every message the box handles, whatever it was (Shift+Insert, an input method's composition,
+// a message from another program), a text past the limit is cut back to it.
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "platform/design/layout.h"
+#include "platform/win32/frontend.h"
 #include "platform/win32/limit.h"
 #include "platform/win32/wide.h"
-#include "platform/win32/frontend.h"
-#include "platform/design/layout.h"
 
 namespace tamblo::win32 {
 
@@ -15,14 +18,21 @@ constexpr std::size_t kMaxChars = layout::kAnswrMaxLen;
 
 WNDPROC editProc = nullptr;
 wchar_t pendingHigh = 0;  // the first half of a surrogate pair, held until its second half is typed
+bool holding = false;     // the limit is being restored; the box's messages to itself meanwhile are not checked
 
 bool IsHigh(WPARAM unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLow(WPARAM unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// The characters the box can still take in place of its selection.
-std::size_t RoomNow(HWND answr) {
+// The box's text, in a buffer of its exact size that the caller wipes.
+std::wstring ReadText(HWND answr) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(answr)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(answr, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// The characters the box can still take in place of its selection.
+std::size_t RoomNow(HWND answr) {
+  std::wstring text = ReadText(answr);
   DWORD start = 0;
   DWORD end = 0;
   SendMessageW(answr, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -31,51 +41,102 @@ std::size_t RoomNow(HWND answr) {
   return room;
 }
 
+void Remove(HWND answr, std::size_t start, std::size_t end) {
+  SendMessageW(answr, EM_SETSEL, start, static_cast<LPARAM>(end));
+  SendMessageW(answr, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+}
+
+// Cuts a text past the limit back to it, leaving the caret where the removal before it began.
+void HoldToLimit(HWND answr) {
+  // Every character takes at least one UTF-16 unit, so a text of no more units is within the limit.
+  if (static_cast<std::size_t>(GetWindowTextLengthW(answr)) <= kMaxChars) return;
+  std::wstring text = ReadText(answr);
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(answr, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const Excess excess = FindExcess(text, end, kMaxChars);
+  const std::size_t size = text.size();
+  Wipe(text);
+  if (excess.tail < size) Remove(answr, excess.tail, size);
+  if (excess.beforeCaret < excess.caret) Remove(answr, excess.beforeCaret, excess.caret);
+  SendMessageW(answr, EM_SETSEL, excess.beforeCaret, static_cast<LPARAM>(excess.beforeCaret));
+  // The undo buffer would bring the removed characters back.
+  SendMessageW(answr, EM_EMPTYUNDOBUFFER, 0, 0);
+}
+
 // Pastes the clipboard's first line, cut to the room left, as the edit control cuts at its own limit.
 void Paste(HWND answr) {
   if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(answr)) return;
+  const std::size_t room = RoomNow(answr);
   std::wstring text;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = chars;
+      // Another program wrote the block, and nothing makes it end the text with a NUL: it is read no
+      // further than the block's size.
+      std::wstring_view clip(chars, GlobalSize(data) / sizeof(wchar_t));
+      clip = clip.substr(0, clip.find_first_of(std::wstring_view(L"\0\r\n", 3)));
+      text.assign(clip.substr(0, FitChars(clip, room)));
       GlobalUnlock(data);
     }
   }
   CloseClipboard();
-  const std::size_t lineEnd = text.find_first_of(L"\r\n");
-  if (lineEnd != std::wstring::npos) text.resize(lineEnd);
-  text.resize(FitChars(text, RoomNow(answr)));
   SendMessageW(answr, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
   Wipe(text);
 }
 
-LRESULT CALLBACK AnswrProc(HWND answr, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PASTE) {
-    Paste(answr);
+// Typed characters, from the keyboard (WM_CHAR) or an input method (WM_IME_CHAR), go in only where there is room.
+LRESULT Char(HWND answr, UINT message, WPARAM unit, LPARAM lParam) {
+  // A character beyond U+FFFF arrives as two messages; both go in, or neither.
+  if (IsHigh(unit)) {
+    pendingHigh = static_cast<wchar_t>(unit);
     return 0;
   }
-  if (message == WM_CHAR) {
-    // A character beyond U+FFFF arrives as two WM_CHARs; both go in, or neither.
-    if (IsHigh(wParam)) {
-      pendingHigh = static_cast<wchar_t>(wParam);
+  const wchar_t high = std::exchange(pendingHigh, L'\0');
+  if (IsLow(unit)) {
+    if (high == L'\0' || RoomNow(answr) == 0) return 0;
+    CallWindowProcW(editProc, answr, message, high, lParam);
+  } else if (unit >= L' ' && unit != 0x7F && RoomNow(answr) == 0) {
+    // Control characters pass: the box reads its editing keys from them (U+007F is Ctrl+Backspace).
+    return 0;
+  }
+  return CallWindowProcW(editProc, answr, message, unit, lParam);
+}
+
+LRESULT Handle(HWND answr, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PASTE:
+      Paste(answr);
       return 0;
-    }
-    const wchar_t high = std::exchange(pendingHigh, L'\0');
-    if (IsLow(wParam)) {
-      if (high == L'\0' || RoomNow(answr) == 0) return 0;
-      CallWindowProcW(editProc, answr, WM_CHAR, high, lParam);
-    } else if (wParam >= L' ' && wParam != 0x7F && RoomNow(answr) == 0) {
-      return 0;
-    }
+    case WM_KEYDOWN:
+      // Shift+Insert pastes as Ctrl+V does; some edit controls paste without a WM_PASTE for it.
+      if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+        SendMessageW(answr, WM_PASTE, 0, 0);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+    case WM_IME_CHAR:
+      return Char(answr, message, wParam, lParam);
+    default:
+      break;
   }
   return CallWindowProcW(editProc, answr, message, wParam, lParam);
+}
+
+LRESULT CALLBACK AnswrProc(HWND answr, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (holding) return CallWindowProcW(editProc, answr, message, wParam, lParam);
+  const LRESULT result = Handle(answr, message, wParam, lParam);
+  holding = true;
+  HoldToLimit(answr);
+  holding = false;
+  return result;
 }
 
 }  // namespace
 
 void LimitAnswr(HWND answr) {
-  // The control's own limit, in UTF-16 units, only bounds input that bypasses WM_CHAR and WM_PASTE
-  // (an input method's composition): forty characters take at most twice as many units.
+  // The control's own limit, in UTF-16 units: forty characters take at most twice as many. Some changes
+  // ignore it (WM_SETTEXT), so it only keeps texts short until HoldToLimit cuts them.
   SendMessageW(answr, EM_LIMITTEXT, 2 * kMaxChars, 0);
   editProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(answr, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnswrProc)));

@@ -12,6 +12,11 @@ std::size_t CharUnits(std::wstring_view text, std::size_t i) {
   return IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]) ? 2 : 1;
 }
 
+// The units the character ending at i takes.
+std::size_t UnitsBefore(std::wstring_view text, std::size_t i) {
+  return i >= 2 && IsLow(text[i - 1]) && IsHigh(text[i - 2]) ? 2 : 1;
+}
+
 }  // namespace
 
 std::size_t CountChars(std::wstring_view text) {
@@ -31,6 +36,18 @@ std::size_t FitChars(std::wstring_view insert, std::size_t room) {
   std::size_t i = 0;
   for (; i < insert.size() && room > 0; --room) i += CharUnits(insert, i);
   return i;
+}
+
+Excess FindExcess(std::wstring_view text, std::size_t caret, std::size_t maxChars) {
+  caret = caret < text.size() ? caret : text.size();
+  if (caret > 0 && caret < text.size() && IsHigh(text[caret - 1]) && IsLow(text[caret])) ++caret;
+  const std::size_t chars = CountChars(text);
+  std::size_t excess = chars > maxChars ? chars - maxChars : 0;
+  std::size_t beforeCaret = caret;
+  for (; excess > 0 && beforeCaret > 0; --excess) beforeCaret -= UnitsBefore(text, beforeCaret);
+  std::size_t tail = text.size();
+  for (; excess > 0 && tail > caret; --excess) tail -= UnitsBefore(text, tail);
+  return {beforeCaret, caret, tail};
 }
 
 }  // namespace tamblo::win32

@@ -1,5 +1,5 @@
 // The answer box's limit in characters: the edit control counts UTF-16 units, where a character beyond
-// U+FFFF takes two, so typing and pasting are measured here instead.
+// U+FFFF takes two, so typing and pasting are measured here, and whatever else changed the text is cut back.
 #pragma once
 
 #include <cstddef>
@@ -17,5 +17,16 @@ std::size_t Room(std::wstring_view text, std::size_t selStart, std::size_t selEn
 // The length in UTF-16 units of the longest start of insert that holds at most room characters
 // without splitting a surrogate pair.
 std::size_t FitChars(std::wstring_view insert, std::size_t room);
+
+// What to remove from a text past its limit, as UTF-16 offsets that split no surrogate pair: the characters
+// just before the caret first, since a change leaves the caret after what it put in, then those at the end.
+struct Excess {
+  std::size_t beforeCaret;  // the start of the removal that ends at the caret; caret when there is none
+  std::size_t caret;        // the caret, moved past the second half of a pair it splits
+  std::size_t tail;         // the start of the removal that runs to the end; the text's size when there is none
+};
+
+// The excess of text over maxChars characters with the caret at the given UTF-16 offset.
+Excess FindExcess(std::wstring_view text, std::size_t caret, std::size_t maxChars);
 
 }  // namespace tamblo::win32
