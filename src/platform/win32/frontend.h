@@ -13,7 +13,7 @@ HWND MainWindow();
 // The window of one of the query window's controls.
 HWND ControlWindow(platform::Control control);
 
-// Makes the answer box count its limit in characters as they are typed or pasted.
+// Holds the answer box to its limit in characters, whatever changes its text.
 void LimitAnswr(HWND answr);
 
 }  // namespace tamblo::win32

@@ -2,12 +2,17 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/win32/dll.h"
 #include "platform/win32/frontend.h"
 #include "platform/win32/window.h"
 
 namespace tamblo::platform {
 
-bool OpenWindow(TAMBLOf& form) { return win32::TamblofWindow::Create(form) != nullptr; }
+bool OpenWindow(TAMBLOf& form) {
+  // First of all: the window's classes, its theme and the input method all load DLLs by name.
+  win32::LoadDllsFromSystem32();
+  return win32::TamblofWindow::Create(form) != nullptr;
+}
 
 void ShowWindow() {
   ::ShowWindow(win32::MainWindow(), SW_SHOWDEFAULT);
