@@ -77,6 +77,32 @@ TEST(AnswrLimit, FitsWithoutSplittingASurrogatePair) {
   }
 }
 
+TEST(AnswrLimit, PasteTakesTheFirstLineWithinTheClipboardBlock) {
+  struct Row {
+    const char* name;
+    std::wstring block;
+    std::size_t room;
+    std::wstring pasted;
+  };
+  const Row rows[] = {
+      {"ends at the NUL", std::wstring(L"abc\0def", 7), 40, L"abc"},
+      {"a block without a NUL is read to its end only", L"abcdef", 40, L"abcdef"},
+      {"first line, CR LF", L"abc\r\ndef", 40, L"abc"},
+      {"first line, LF", L"abc\ndef", 40, L"abc"},
+      {"first line, CR", L"abc\rdef", 40, L"abc"},
+      {"cut to the room", L"abcdef", 4, L"abcd"},
+      {"no room", L"abcdef", 0, L""},
+      {"a pair is not split", L"a" + kSmile + L"b", 2, L"a" + kSmile},
+      {"an empty block", L"", 40, L""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // An x and no NUL right after the block stand for the memory beyond it, which a paste must not take.
+    const std::wstring memory = row.block + L"xyz";
+    EXPECT_EQ(PastedText(std::wstring_view(memory.data(), row.block.size()), row.room), row.pasted);
+  }
+}
+
 TEST(AnswrLimit, ExcessGoesBeforeTheCaretFirstThenAtTheEnd) {
   const std::wstring digits = L"0123456789";
   std::wstring smiles;

@@ -73,9 +73,7 @@ void Paste(HWND answr) {
     if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
       // Another program wrote the block, and nothing makes it end the text with a NUL: it is read no
       // further than the block's size.
-      std::wstring_view clip(chars, GlobalSize(data) / sizeof(wchar_t));
-      clip = clip.substr(0, clip.find_first_of(std::wstring_view(L"\0\r\n", 3)));
-      text.assign(clip.substr(0, FitChars(clip, room)));
+      text.assign(PastedText(std::wstring_view(chars, GlobalSize(data) / sizeof(wchar_t)), room));
       GlobalUnlock(data);
     }
   }

@@ -38,6 +38,11 @@ std::size_t FitChars(std::wstring_view insert, std::size_t room) {
   return i;
 }
 
+std::wstring_view PastedText(std::wstring_view block, std::size_t room) {
+  const std::wstring_view line = block.substr(0, block.find_first_of(std::wstring_view(L"\0\r\n", 3)));
+  return line.substr(0, FitChars(line, room));
+}
+
 Excess FindExcess(std::wstring_view text, std::size_t caret, std::size_t maxChars) {
   caret = caret < text.size() ? caret : text.size();
   if (caret > 0 && caret < text.size() && IsHigh(text[caret - 1]) && IsLow(text[caret])) ++caret;

@@ -18,6 +18,10 @@ std::size_t Room(std::wstring_view text, std::size_t selStart, std::size_t selEn
 // without splitting a surrogate pair.
 std::size_t FitChars(std::wstring_view insert, std::size_t room);
 
+// What a paste puts in from a clipboard block of text: its first line, up to the first NUL, CR or LF within
+// the block, which another program wrote and may not have ended with a NUL, cut to room characters.
+std::wstring_view PastedText(std::wstring_view block, std::size_t room);
+
 // What to remove from a text past its limit, as UTF-16 offsets that split no surrogate pair: the characters
 // just before the caret first, since a change leaves the caret after what it put in, then those at the end.
 struct Excess {
