@@ -70,3 +70,35 @@ def dark(pixels, limit=96):
 def bluish(pixels):
     """The pixels of blue text: blue clearly above red and green."""
     return [p for p in pixels if p[2] >= 128 and p[2] - max(p[0], p[1]) >= 64]
+
+
+def hollow_boxes(shot, bounds, ground):
+    """The glyphs inside bounds that are hollow rectangles, the shape a font draws for a character it lacks.
+
+    Ink is any pixel that differs clearly from the ground colour; glyphs are told apart by ink-free columns. A
+    glyph counts as a hollow box when ink runs all round its outline and nothing is inked more than a pixel
+    inside it."""
+    x0, y0, x1, y1 = shot._clip(bounds)
+
+    def ink(x, y):
+        return max(abs(a - b) for a, b in zip(shot.pixel(x, y), ground)) > 64
+
+    columns = [x for x in range(x0, x1) if any(ink(x, y) for y in range(y0, y1))]
+    glyphs, start = [], None
+    for i, x in enumerate(columns):
+        start = x if start is None else start
+        if i + 1 == len(columns) or columns[i + 1] != x + 1:
+            glyphs.append((start, x))
+            start = None
+    boxes = []
+    for left, right in glyphs:
+        rows = [y for y in range(y0, y1) if any(ink(x, y) for x in range(left, right + 1))]
+        top, bottom = rows[0], rows[-1]
+        if right - left < 3 or bottom - top < 5:
+            continue
+        outline = ([(x, top) for x in range(left, right + 1)] + [(x, bottom) for x in range(left, right + 1)]
+                   + [(left, y) for y in range(top, bottom + 1)] + [(right, y) for y in range(top, bottom + 1)])
+        inside = [(x, y) for x in range(left + 2, right - 1) for y in range(top + 2, bottom - 1)]
+        if sum(ink(x, y) for x, y in outline) >= 0.9 * len(outline) and not any(ink(x, y) for x, y in inside):
+            boxes.append((left, top, right + 1, bottom + 1))
+    return boxes

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/fltk/fallback.h"
 #include "platform/fltk/frontend.h"
 #include "platform/design/layout.h"
 
@@ -60,6 +61,7 @@ bool OpenDisplay() {
   fl_open_display(display);
   // FLTK's own handler would end Tamblo as if the user had closed the window.
   XSetIOErrorHandler(OnConnectionLost);
+  UseFallbackFonts();
   gDpi = ReadDpi(display);
   gHaveDisplay = true;
   return true;
