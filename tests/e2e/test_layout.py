@@ -42,12 +42,18 @@ class LayoutChecks:
     def test_window_has_its_design_size_place_title_and_no_window_menu(self):
         run, window, shot = self.shown()
         size = (px(WINDOW[2], self.dpi), px(WINDOW[3], self.dpi))
-        self.assertEqual(self.x.geometry(window), (px(2415, self.dpi), px(4110, self.dpi)) + size)
+        # The design places the window's outer frame, as Windows does, so the window manager's frame stands
+        # where the design puts the window and the client area sits inside it.
+        left, top, width, height = self.x.geometry(window)
+        frame_left, _right, frame_top, _bottom = self.x.frame_extents(window)
+        self.assertEqual((left - frame_left, top - frame_top), (px(2415, self.dpi), px(4110, self.dpi)))
+        self.assertEqual((width, height), size)
         self.assertEqual((shot.width, shot.height), size)
         self.assertEqual(self.x.title(window), MAIN_TITLE)
         hints = self.x.properties(window, "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS")
         self.assertIn("program specified minimum size: %d by %d" % size, hints)
         self.assertIn("program specified maximum size: %d by %d" % size, hints)
+        self.assertIn("window gravity: NorthWest", hints)
         motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = ([0-9a-fx, ]+)", hints)
         self.assertIsNotNone(motif, "no _MOTIF_WM_HINTS on the window")
         flags, _functions, decorations = (int(v, 0) for v in motif.group(1).split(",")[:3])

@@ -1,9 +1,10 @@
 """The X server of one end-to-end test group: a private Xvfb at 96 dpi with openbox, the shared X tools, and
-what only these tests need on top, from the tests' own X probe: closing a window as a window manager does and
-screenshots of it.
+what only these tests need on top: from the tests' own X probe, closing a window as a window manager does and
+screenshots of it; and the frame that the window manager puts round a window.
 """
 
 import os
+import re
 import subprocess
 import sys
 
@@ -45,3 +46,11 @@ class XSession(XServer):
             return shot if predicate(shot) else None
 
         return wait_for(what, probe, timeout)
+
+    def frame_extents(self, window):
+        """The window manager's frame around the window, as it reports it: left, right, top, bottom."""
+        out = self.properties(window, "_NET_FRAME_EXTENTS")
+        match = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
+        if not match:
+            raise AssertionError(f"no frame extents on window {window}: {out!r}")
+        return tuple(int(v) for v in match.groups())

@@ -38,6 +38,20 @@ bool WindowManagerRuns() {
   return wm != None && readCheck(wm) == wm;
 }
 
+// FLTK asks for static gravity, which puts the client area at the window's position; north-west gravity puts
+// the frame's outer corner there, as Windows does.
+void PlaceFrame(Window xid) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints == nullptr) return;
+  long supplied = 0;
+  if (XGetWMNormalHints(fl_display, xid, hints, &supplied) != 0) {
+    hints->flags |= PWinGravity;
+    hints->win_gravity = NorthWestGravity;
+    XSetWMNormalHints(fl_display, xid, hints);
+  }
+  XFree(hints);
+}
+
 }  // namespace
 
 // Motif hints cannot drop the close button and keep the close command; the command stays, because it is
@@ -52,6 +66,7 @@ void MapWithDialogHints(Fl_Window& window) {
     const Atom hints = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
     long prop[5] = {kHintsFunctions | kHintsDecorations, kFuncMove | kFuncClose, kDecorBorder | kDecorTitle, 0, 0};
     XChangeProperty(fl_display, xid, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(prop), 5);
+    PlaceFrame(xid);
   }
   XUngrabServer(fl_display);
   XFlush(fl_display);
