@@ -30,6 +30,7 @@ class Record:
         self.fds = raw["fds"]
         self.fd_targets = dict(zip(self.fds, (bytes.fromhex(t) for t in raw["fd_targets"])))
         self.sigblk, self.sigign = int(raw["sigblk"], 16), int(raw["sigign"], 16)
+        self.startup_id = bytes.fromhex(raw["startup_id"]).decode() if "startup_id" in raw else None
 
 
 class Run:

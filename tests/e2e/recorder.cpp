@@ -2,6 +2,7 @@
 // TAMBLO_RECORD as one JSON object, then sleeps TAMBLO_RECORD_SLEEP seconds (at most 60) when asked to.
 //
 // Arguments are written as hex of their bytes, so any byte, invalid UTF-8 included, reads back exactly.
+// DESKTOP_STARTUP_ID, when set, is written as startup_id, also in hex.
 // The descriptor list is taken before the record file is opened, so it shows only what was inherited.
 #include <dirent.h>
 #include <unistd.h>
@@ -80,8 +81,11 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < fds.size(); ++i) json << (i > 0 ? ", " : "") << fds[i];
   json << "], \"fd_targets\": [";
   for (std::size_t i = 0; i < fds.size(); ++i) json << (i > 0 ? ", " : "") << '"' << Hex(Target(fds[i])) << '"';
-  json << "], \"sigblk\": \"" << StatusField("SigBlk") << "\", \"sigign\": \"" << StatusField("SigIgn")
-       << "\"}\n";
+  json << "], \"sigblk\": \"" << StatusField("SigBlk") << "\", \"sigign\": \"" << StatusField("SigIgn") << '"';
+  if (const char* startupId = std::getenv("DESKTOP_STARTUP_ID")) {
+    json << ", \"startup_id\": \"" << Hex(startupId) << '"';
+  }
+  json << "}\n";
 
   // Written aside and renamed, so a test that polls for the file never reads half of it.
   const std::string temp = std::string(path) + ".part";

@@ -2,13 +2,19 @@
 //   tamblo_xprobe close WINDOW   sends WM_DELETE_WINDOW, as a window manager's close does; fails (status 3)
 //                                when the window does not list that protocol
 //   tamblo_xprobe shot WINDOW    writes the window's client area as a binary PPM (P6) to standard output
+//   tamblo_xprobe time           writes the X server's current time
+//   tamblo_xprobe send MESSAGE   broadcasts MESSAGE as a start-up notification message
+//   tamblo_xprobe listen LAST    writes "ready", then every start-up notification message sent to the root
+//                                window, one a line, until one is LAST
 // WINDOW is an X window id, decimal or 0x-prefixed hex. The display comes from DISPLAY.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -71,11 +77,81 @@ int Shot(Display* display, Window window) {
   return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() ? 0 : 3;
 }
 
+// The server's time, read from the PropertyNotify that a change to a window of our own brings.
+int ServerTime(Display* display) {
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(display, window, PropertyChangeMask);
+  const Atom name = XInternAtom(display, "TAMBLO_XPROBE_TIME", False);
+  XChangeProperty(display, window, name, XA_STRING, 8, PropModeReplace, nullptr, 0);
+  XEvent event;
+  do {
+    XNextEvent(display, &event);
+  } while (event.type != PropertyNotify);
+  std::printf("%lu\n", event.xproperty.time);
+  XDestroyWindow(display, window);
+  return 0;
+}
+
+// Start-up notification messages travel in 20-byte pieces, the first of type _NET_STARTUP_INFO_BEGIN, named by
+// a window of the sender's, and end at a nul.
+int Send(Display* display, const std::string& message) {
+  const Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
+  const Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
+  const Window root = DefaultRootWindow(display);
+  const Window sender = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  for (std::size_t at = 0; at <= message.size(); at += 20) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = sender;
+    event.xclient.message_type = at == 0 ? begin : more;
+    event.xclient.format = 8;
+    message.copy(event.xclient.data.b, 20, at);
+    XSendEvent(display, root, False, PropertyChangeMask, &event);
+  }
+  XDestroyWindow(display, sender);
+  XSync(display, False);
+  return 0;
+}
+
+int Listen(Display* display, const std::string& last) {
+  const Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
+  const Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
+  XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+  XSync(display, False);
+  std::puts("ready");
+  std::fflush(stdout);
+  std::map<Window, std::string> partial;
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type != ClientMessage || event.xclient.format != 8) continue;
+    const XClientMessageEvent& piece = event.xclient;
+    if (piece.message_type == begin) {
+      partial[piece.window].clear();
+    } else if (piece.message_type != more || !partial.contains(piece.window)) {
+      continue;
+    }
+    std::string& text = partial[piece.window];
+    const char* end = static_cast<const char*>(std::memchr(piece.data.b, '\0', 20));
+    text.append(piece.data.b, end == nullptr ? 20 : static_cast<std::size_t>(end - piece.data.b));
+    if (end == nullptr) continue;
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+    const bool done = text == last;
+    partial.erase(piece.window);
+    if (done) return 0;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "close") != 0 && std::strcmp(argv[1], "shot") != 0)) {
-    std::fputs("usage: tamblo_xprobe close|shot WINDOW\n", stderr);
+  const std::string command = argc > 1 ? argv[1] : "";
+  const bool known = (argc == 3 && (command == "close" || command == "shot" || command == "send" ||
+                                    command == "listen")) ||
+                     (argc == 2 && command == "time");
+  if (!known) {
+    std::fputs("usage: tamblo_xprobe close|shot WINDOW | time | send MESSAGE | listen LAST\n", stderr);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -83,8 +159,17 @@ int main(int argc, char** argv) {
     std::fputs("tamblo_xprobe: cannot open the display\n", stderr);
     return 3;
   }
-  const Window window = std::strtoul(argv[2], nullptr, 0);
-  const int status = std::strcmp(argv[1], "close") == 0 ? Close(display, window) : Shot(display, window);
+  int status = 0;
+  if (command == "time") {
+    status = ServerTime(display);
+  } else if (command == "send") {
+    status = Send(display, argv[2]);
+  } else if (command == "listen") {
+    status = Listen(display, argv[2]);
+  } else {
+    const Window window = std::strtoul(argv[2], nullptr, 0);
+    status = command == "close" ? Close(display, window) : Shot(display, window);
+  }
   XCloseDisplay(display);
   return status;
 }

@@ -19,6 +19,7 @@
 #include <chrono>
 
 #include "platform/fltk/frontend.h"
+#include "platform/fltk/startup.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ void SetOptions() {
 void ShowDialog(Fl_Window& window) {
   MapWithDialogHints(window);
   DrawFirstFrame(window);
+  EndLaunch();
   AllowInputMethod(window);
 }
 

@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/fltk/frontend.h"
+#include "platform/fltk/startup.h"
 #include "platform/platform.h"
 #include "start/splitwords.h"
 
@@ -46,6 +48,19 @@ class SpawnSettings {
   posix_spawn_file_actions_t actions_{};
 };
 
+// Tamblo's environment for the program, with a start-up ID of the program's own in place of any other: one
+// that launched Tamblo is spent. Tamblo's own environment stays as it is.
+std::vector<char*> ProgramEnvironment(std::string& startupEntry) {
+  static constexpr char kStartupPrefix[] = "DESKTOP_STARTUP_ID=";
+  std::vector<char*> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, kStartupPrefix, sizeof kStartupPrefix - 1) != 0) env.push_back(*entry);
+  }
+  if (!startupEntry.empty()) env.push_back(startupEntry.data());
+  env.push_back(nullptr);
+  return env;
+}
+
 }  // namespace
 
 // X11 has no general way to ask another program to open minimized, so winmode has no effect here.
@@ -63,11 +78,13 @@ bool StartProgram(const Launch& launch) {
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  std::string startupEntry = fltk::StartupEntryForProgram();
+  const std::vector<char*> env = ProgramEnvironment(startupEntry);
   const SpawnSettings settings;
   fltk::HoldEndSignals(true);
   pid_t pid = 0;
   // glibc reports a program that cannot be executed as the return value, so no child is left to wait for.
-  const int error = posix_spawnp(&pid, argv[0], settings.actions(), settings.attr(), argv.data(), environ);
+  const int error = posix_spawnp(&pid, argv[0], settings.actions(), settings.attr(), argv.data(), env.data());
   for (std::string& arg : args) Wipe(arg);
   if (error != 0) fltk::HoldEndSignals(false);
   return error == 0;

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 
 #include "platform/fltk/frontend.h"
+#include "platform/fltk/startup.h"
 
 namespace tamblo::fltk {
 
@@ -67,6 +68,7 @@ void MapWithDialogHints(Fl_Window& window) {
     long prop[5] = {kHintsFunctions | kHintsDecorations, kFuncMove | kFuncClose, kDecorBorder | kDecorTitle, 0, 0};
     XChangeProperty(fl_display, xid, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(prop), 5);
     PlaceFrame(xid);
+    MarkFirstWindow(xid);
   }
   XUngrabServer(fl_display);
   XFlush(fl_display);
