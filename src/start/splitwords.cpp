@@ -6,7 +6,8 @@ namespace {
 
 bool IsBlank(char32_t ch) { return ch == U' ' || ch == U'\t'; }
 
-// Inside double quotes a backslash only escapes the characters a POSIX shell lets it escape there.
+// Inside double quotes a backslash only escapes the characters a POSIX shell lets it escape there; an escaped
+// line break stays in the word, where a shell would join the two lines.
 bool EscapableInDoubleQuotes(char32_t ch) {
   return ch == U'\\' || ch == U'"' || ch == U'$' || ch == U'`' || ch == U'\n';
 }

@@ -63,6 +63,8 @@ TEST(SplitWords, SplitsLikeAShellWithoutExpanding) {
       {"prog 'it''s'", {"prog", "its"}},
       {"prog \"say \\\"hi\\\"\"", {"prog", "say \"hi\""}},
       {"prog \"a\\nb\"", {"prog", "a\\nb"}},
+      {"prog \"a\\\nb\"", {"prog", "a\nb"}},
+      {"prog a\\\nb", {"prog", "a\nb"}},
       {"prog 'a\\b'", {"prog", "a\\b"}},
       {"prog x'y'\"z\"", {"prog", "xyz"}},
       {"prog '' \"\"", {"prog", "", ""}},
