@@ -42,12 +42,13 @@ void SetOptions();
 // Makes every window carry Tamblo's own icon.
 void SetProgramIcon();
 
-// Maps a top-level window asking the window manager for a title bar and border only, no resizing, and the close
-// command kept; without a window manager the window takes the keyboard focus itself.
+// Maps a top-level window asking the window manager for a title bar and border only, no resizing, the close
+// command kept and the outer frame at the window's position; without a window manager the window takes the
+// keyboard focus itself. The first window mapped carries the ID of the launch that started Tamblo.
 void MapWithDialogHints(Fl_Window& window);
 
-// Shows a top-level dialog window: mapped with the dialog hints, its first frame drawn, and the X input method
-// opened only after that.
+// Shows a top-level dialog window: mapped with the dialog hints, its first frame drawn, the launch that started
+// Tamblo ended, and the X input method opened only after that.
 void ShowDialog(Fl_Window& window);
 
 }  // namespace tamblo::fltk
