@@ -11,7 +11,8 @@ WHITE, GREY224 = (255, 255, 255), (224, 224, 224)
 NO_FONT_HAS = "\u0378"
 
 
-class Fonts(XTestCase):
+class FontChecks:
+    """The checks, run at the class's dpi."""
 
     def prompt_boxes(self, prompt):
         run = self.start(f"[{prompt}]", "[tamblo_recorder]")
@@ -44,3 +45,12 @@ class Fonts(XTestCase):
         self.assertEqual(hollow_boxes(shot, bounds, GREY224), [])
         self.x.key("Return")
         self.assertEqual(run.wait_record().args, ["日本".encode()])
+
+
+class Fonts96(FontChecks, XTestCase):
+    dpi = 96
+
+
+class Fonts192(FontChecks, XTestCase):
+    resources = "Xft.dpi: 192\n"
+    dpi = 192
