@@ -1,0 +1,241 @@
+// org.a11y.atspi.Text for the labels and the answer box, and org.a11y.atspi.EditableText for the answer box. The
+// text is what the window shows: a masked answer reads as "*"s, while inserting into it still works.
+#include <cstring>
+
+#include "platform/a11y/atspi/atspi.h"
+
+namespace tamblo::a11y {
+
+namespace {
+
+// The ranges of text a screen reader asks for: a character, a word, or the whole single line.
+enum class Unit { Char, Word, Line };
+
+struct Span {
+  std::int32_t start;
+  std::int32_t end;
+};
+
+// AtspiTextBoundaryType: CHAR 0, WORD_START 1, WORD_END 2, SENTENCE_* 3 and 4, LINE_* 5 and 6.
+Unit BoundaryUnit(std::uint32_t boundary) {
+  if (boundary == 0) return Unit::Char;
+  return boundary <= 2 ? Unit::Word : Unit::Line;
+}
+
+// AtspiTextGranularity: CHAR 0, WORD 1, SENTENCE 2, LINE 3, PARAGRAPH 4.
+Unit GranularityUnit(std::uint32_t granularity) {
+  if (granularity == 0) return Unit::Char;
+  return granularity == 1 ? Unit::Word : Unit::Line;
+}
+
+const Text& TextOf(Node node) { return Self().view.texts[static_cast<std::size_t>(ControlOf(node))]; }
+
+std::int32_t Length(const Text& text) { return static_cast<std::int32_t>(text.size()); }
+
+std::int32_t Clamp(std::int32_t offset, const Text& text) {
+  if (offset < 0) return 0;
+  return offset > Length(text) ? Length(text) : offset;
+}
+
+// The unit that holds `offset`; a word runs to the next word's start, spaces after it included.
+Span SpanAt(const Text& text, std::int32_t offset, Unit unit) {
+  const std::int32_t length = Length(text);
+  if (unit == Unit::Line) return {0, length};
+  if (offset < 0 || offset >= length) return {Clamp(offset, text), Clamp(offset, text)};
+  if (unit == Unit::Char) return {offset, offset + 1};
+  auto at = [&](std::int32_t i) { return text[static_cast<std::size_t>(i)]; };
+  std::int32_t start = offset;
+  while (start > 0 && !(at(start - 1) == U' ' && at(start) != U' ')) --start;
+  std::int32_t end = offset + 1;
+  while (end < length && !(at(end - 1) == U' ' && at(end) != U' ')) ++end;
+  return {start, end};
+}
+
+Span SpanBefore(const Text& text, std::int32_t offset, Unit unit) {
+  const Span here = SpanAt(text, offset, unit);
+  if (unit == Unit::Line || here.start == 0) return {0, 0};
+  return SpanAt(text, here.start - 1, unit);
+}
+
+Span SpanAfter(const Text& text, std::int32_t offset, Unit unit) {
+  const Span here = SpanAt(text, offset, unit);
+  if (unit == Unit::Line || here.end >= Length(text)) return {Length(text), Length(text)};
+  return SpanAt(text, here.end, unit);
+}
+
+std::string Slice(const Text& text, Span span) {
+  return ToUtf8(text.substr(static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.end - span.start)));
+}
+
+DBusMessage* ReplySpan(DBusMessage* call, const Text& text, Span span) {
+  DBusMessage* reply = dbus_message_new_method_return(call);
+  if (reply == nullptr) return nullptr;
+  std::string slice = Slice(text, span);
+  const char* value = slice.c_str();
+  dbus_message_append_args(reply, DBUS_TYPE_STRING, &value, DBUS_TYPE_INT32, &span.start, DBUS_TYPE_INT32, &span.end,
+                           DBUS_TYPE_INVALID);
+  Wipe(slice);
+  return reply;
+}
+
+DBusMessage* ReplyInts(DBusMessage* call, std::initializer_list<std::int32_t> values) {
+  DBusMessage* reply = dbus_message_new_method_return(call);
+  if (reply == nullptr) return nullptr;
+  DBusMessageIter iter;
+  dbus_message_iter_init_append(reply, &iter);
+  for (std::int32_t value : values) dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &value);
+  return reply;
+}
+
+// Text attributes: Tamblo's texts have none worth naming, so the set is empty, here over the whole text.
+DBusMessage* ReplyAttributes(DBusMessage* call, const Text* range) {
+  DBusMessage* reply = dbus_message_new_method_return(call);
+  if (reply == nullptr) return nullptr;
+  DBusMessageIter iter;
+  DBusMessageIter dict;
+  dbus_message_iter_init_append(reply, &iter);
+  dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{ss}", &dict);
+  dbus_message_iter_close_container(&iter, &dict);
+  if (range != nullptr) {
+    const std::int32_t start = 0;
+    const std::int32_t end = Length(*range);
+    dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &start);
+    dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &end);
+  }
+  return reply;
+}
+
+// The control's box stands in for each character's: Tamblo does not measure its glyphs for screen readers.
+DBusMessage* ReplyExtents(DBusMessage* call, Node node) {
+  const TamA11yHost& host = *Self().host;
+  TamA11yRect box{0, 0, 0, 0};
+  TamA11yRect window{0, 0, 0, 0};
+  host.extents(host.data, ControlOf(node), &box);
+  host.extents(host.data, -1, &window);
+  return ReplyInts(call, {window.x + box.x, window.y + box.y, box.width, box.height});
+}
+
+bool Is(const char* member, const char* name) { return std::strcmp(member, name) == 0; }
+
+DBusMessage* ReadTwoInts(DBusMessage* call, std::int32_t& first, std::int32_t& second) {
+  if (dbus_message_get_args(call, nullptr, DBUS_TYPE_INT32, &first, DBUS_TYPE_INT32, &second, DBUS_TYPE_INVALID) ==
+      FALSE) {
+    return ReplyInvalidArgs(call);
+  }
+  return nullptr;
+}
+
+DBusMessage* Spans(DBusMessage* call, const char* member, const Text& text) {
+  std::int32_t offset = 0;
+  std::uint32_t kind = 0;
+  if (dbus_message_get_args(call, nullptr, DBUS_TYPE_INT32, &offset, DBUS_TYPE_UINT32, &kind, DBUS_TYPE_INVALID) ==
+      FALSE) {
+    return ReplyInvalidArgs(call);
+  }
+  if (Is(member, "GetStringAtOffset")) return ReplySpan(call, text, SpanAt(text, offset, GranularityUnit(kind)));
+  if (Is(member, "GetTextAtOffset")) return ReplySpan(call, text, SpanAt(text, offset, BoundaryUnit(kind)));
+  if (Is(member, "GetTextBeforeOffset")) return ReplySpan(call, text, SpanBefore(text, offset, BoundaryUnit(kind)));
+  return ReplySpan(call, text, SpanAfter(text, offset, BoundaryUnit(kind)));
+}
+
+}  // namespace
+
+bool AppendTextProperty(Node node, const std::string& name, DBusMessageIter& iter) {
+  if (name == "CharacterCount") {
+    AppendVariant(iter, Length(TextOf(node)));
+  } else if (name == "CaretOffset") {
+    AppendVariant(iter, node == Node::Answr ? Self().view.caret : std::int32_t{0});
+  } else {
+    return false;
+  }
+  return true;
+}
+
+DBusMessage* HandleText(Node node, DBusMessage* call) {
+  const char* member = dbus_message_get_member(call);
+  const Text& text = TextOf(node);
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  if (Is(member, "GetText")) {
+    if (DBusMessage* error = ReadTwoInts(call, first, second)) return error;
+    const std::int32_t start = Clamp(first, text);
+    const std::int32_t end = second < 0 ? Length(text) : Clamp(second, text);
+    std::string slice = start < end ? Slice(text, {start, end}) : std::string();
+    DBusMessage* reply = ReplyString(call, slice);
+    Wipe(slice);
+    return reply;
+  }
+  if (Is(member, "GetStringAtOffset") || Is(member, "GetTextAtOffset") || Is(member, "GetTextBeforeOffset") ||
+      Is(member, "GetTextAfterOffset")) {
+    return Spans(call, member, text);
+  }
+  if (Is(member, "GetCharacterAtOffset")) {
+    if (dbus_message_get_args(call, nullptr, DBUS_TYPE_INT32, &first, DBUS_TYPE_INVALID) == FALSE) {
+      return ReplyInvalidArgs(call);
+    }
+    const bool inside = first >= 0 && first < Length(text);
+    return ReplyInt(call, inside ? static_cast<std::int32_t>(text[static_cast<std::size_t>(first)]) : 0);
+  }
+  if (Is(member, "SetCaretOffset")) {
+    if (dbus_message_get_args(call, nullptr, DBUS_TYPE_INT32, &first, DBUS_TYPE_INVALID) == FALSE) {
+      return ReplyInvalidArgs(call);
+    }
+    const TamA11yHost& host = *Self().host;
+    const bool moved = node == Node::Answr && host.setCaret(host.data, first) != 0;
+    Refresh();
+    return ReplyBool(call, moved);
+  }
+  if (Is(member, "GetNSelections")) return ReplyInt(call, 0);
+  if (Is(member, "GetSelection")) return ReplyInts(call, {0, 0});
+  if (Is(member, "AddSelection") || Is(member, "RemoveSelection") || Is(member, "SetSelection") ||
+      Is(member, "ScrollSubstringTo") || Is(member, "ScrollSubstringToPoint")) {
+    return ReplyBool(call, false);
+  }
+  if (Is(member, "GetAttributes") || Is(member, "GetAttributeRun")) return ReplyAttributes(call, &text);
+  if (Is(member, "GetDefaultAttributes") || Is(member, "GetDefaultAttributeSet")) {
+    return ReplyAttributes(call, nullptr);
+  }
+  if (Is(member, "GetAttributeValue")) return ReplyString(call, std::string());
+  if (Is(member, "GetCharacterExtents") || Is(member, "GetRangeExtents")) return ReplyExtents(call, node);
+  if (Is(member, "GetOffsetAtPoint")) return ReplyInt(call, -1);
+  return nullptr;
+}
+
+DBusMessage* HandleEditableText(Node node, DBusMessage* call) {
+  if (node != Node::Answr) return nullptr;
+  const TamA11yHost& host = *Self().host;
+  const char* member = dbus_message_get_member(call);
+  const char* text = nullptr;
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  bool done = false;
+  if (Is(member, "SetTextContents")) {
+    if (dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID) == FALSE) {
+      return ReplyInvalidArgs(call);
+    }
+    done = host.setText(host.data, text) != 0;
+  } else if (Is(member, "InsertText")) {
+    if (dbus_message_get_args(call, nullptr, DBUS_TYPE_INT32, &first, DBUS_TYPE_STRING, &text, DBUS_TYPE_INT32,
+                              &second, DBUS_TYPE_INVALID) == FALSE) {
+      return ReplyInvalidArgs(call);
+    }
+    // The length counts bytes, as in ATK; a negative one or one past the end means all of it, and a cut inside a
+    // character moves back to that character's start.
+    std::size_t bytes = std::strlen(text);
+    if (second >= 0 && static_cast<std::size_t>(second) < bytes) bytes = static_cast<std::size_t>(second);
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0U) == 0x80U) --bytes;
+    done = host.insertText(host.data, first, text, bytes) != 0;
+  } else if (Is(member, "DeleteText")) {
+    if (DBusMessage* error = ReadTwoInts(call, first, second)) return error;
+    done = host.deleteText(host.data, first, second) != 0;
+  } else if (Is(member, "CopyText")) {
+    // The clipboard is not offered: a masked answer must not leave the box that way.
+    return dbus_message_new_method_return(call);
+  } else if (!Is(member, "CutText") && !Is(member, "PasteText")) {
+    return nullptr;
+  }
+  Refresh();
+  return ReplyBool(call, done);
+}
+
+}  // namespace tamblo::a11y
