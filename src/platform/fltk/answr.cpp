@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/fltk/a11y.h"
 #include "platform/fltk/maskedit.h"
 
 namespace tamblo::fltk {
@@ -40,6 +41,15 @@ void MaskedInput::SetText(const Text& text) {
   Show(caret);
 }
 
+void MaskedInput::Replace(std::size_t from, std::size_t to, const Text& text) {
+  const std::size_t start = std::min(from, real_.size());
+  const std::size_t end = std::clamp(to, start, real_.size());
+  Edit edit{start, end - start, text};
+  const std::size_t caret = ApplyEdit(real_, edit, maxLength_);
+  Wipe(edit.inserted);
+  Show(caret);
+}
+
 int MaskedInput::handle(int event) {
   if (event == FL_PASTE) return Paste();
   if (masked_ && Refused(event)) return 1;
@@ -51,6 +61,8 @@ int MaskedInput::handle(int event) {
   if (changed() != 0) TakeEdit(before, selStart, selEnd);
   clear_changed();
   Wipe(before);
+  // Focus, caret and text may all have moved.
+  AccessibilityChanged();
   return handled;
 }
 
@@ -101,6 +113,7 @@ void MaskedInput::Show(std::size_t caret) {
   if (length != size() || std::memcmp(shown.data(), value(), shown.size()) != 0) value(shown.data(), length);
   Wipe(shown);
   position(ByteOffset(caret));
+  AccessibilityChanged();
 }
 
 void MaskedInput::ScrubBuffers() {

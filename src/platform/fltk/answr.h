@@ -26,6 +26,19 @@ class MaskedInput : public Fl_Input {
   // The text as typed.
   [[nodiscard]] const Text& RealText() const { return real_; }
 
+  // True while each character shows as "*".
+  [[nodiscard]] bool Masked() const { return masked_; }
+
+  // The caret's position, in characters.
+  [[nodiscard]] std::size_t Caret() const { return CharIndex(position()); }
+
+  // Edits as typing would, for a screen reader: the characters from..to give way to `text`, kept to one line and
+  // to the box's limit, and the caret goes behind them.
+  void Replace(std::size_t from, std::size_t to, const Text& text);
+
+  // Moves the caret to a character position.
+  void MoveCaret(std::size_t caret) { position(ByteOffset(caret)); }
+
  protected:
   // Draws the selection also while another control has the focus, as the box's design asks.
   void draw() override;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/fltk/a11y.h"
 #include "platform/fltk/frontend.h"
 #include "platform/fltk/window.h"
 #include "platform/platform.h"
@@ -29,7 +30,10 @@ bool OpenWindow(TAMBLOf& form) {
 // No take_focus before the window is shown: FLTK would show the window itself. When the window gets the
 // keyboard, FLTK gives it to the first control that takes it, which is Answr.
 void ShowWindow() {
-  fltk::WhileConnected([] { fltk::ShowDialog(*fltk::TheWindow()); });
+  fltk::WhileConnected([] {
+    fltk::ShowDialog(*fltk::TheWindow());
+    fltk::StartAccessibility(*fltk::TheWindow());
+  });
 }
 
 LoopEnd RunLoop() {

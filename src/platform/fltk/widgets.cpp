@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/design/layout.h"
+#include "platform/fltk/a11y.h"
 
 namespace tamblo::fltk {
 
@@ -14,6 +15,7 @@ Label::Label(int x, int y, int w, int h) : Fl_Box(x, y, w, h) { box(FL_FLAT_BOX)
 void Label::SetText(std::string utf8) {
   text_ = std::move(utf8);
   redraw();
+  AccessibilityChanged();
 }
 
 void Label::draw() {
@@ -32,11 +34,16 @@ DefaultButton::DefaultButton(int x, int y, int w, int h, const char* caption) : 
 
 int DefaultButton::handle(int event) {
   if (event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
-    simulate_key_action();
-    do_callback();
+    Press();
     return 1;
   }
+  if (event == FL_FOCUS || event == FL_UNFOCUS) AccessibilityChanged();
   return Fl_Button::handle(event);
+}
+
+void DefaultButton::Press() {
+  simulate_key_action();
+  do_callback();
 }
 
 void DefaultButton::draw() {

@@ -31,6 +31,9 @@ class DefaultButton : public Fl_Button {
 
   int handle(int event) override;
 
+  // Presses the button as Enter does: it shows pressed for a moment and runs its callback.
+  void Press();
+
  protected:
   void draw() override;
 };
