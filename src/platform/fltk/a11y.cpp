@@ -174,9 +174,10 @@ void OnStatus(int fd, void* /*data*/) {
   const a11y::AtStatus status = got > 0 ? state.reply.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)))
                                         : state.reply.Closed();
   if (status == a11y::AtStatus::Asking) return;
-  EndStatusQuery();
-  // A bus that would not talk to Tamblo's few bytes may still talk to libdbus, which then asks again.
+  // A bus that would not talk to Tamblo's few bytes may still talk to libdbus, which then asks again. The query's
+  // connection ends only once the plugin is loaded, so the bus sees it go once Tamblo has decided.
   if (status == a11y::AtStatus::On || status == a11y::AtStatus::Unknown) LoadPlugin(status == a11y::AtStatus::On);
+  EndStatusQuery();
 }
 
 void Notify(void* /*data*/) {
