@@ -33,7 +33,7 @@ constexpr std::uint32_t kScreenReaderSerial = 3;
 constexpr unsigned kBothAnswered = 3;
 
 // A bus that sends more than this before answering is not one to wait for.
-constexpr std::size_t kMaxBuffered = 64 * 1024;
+constexpr std::size_t kMaxBuffered = std::size_t{64} * 1024;
 
 std::size_t Padded(std::size_t at, std::size_t alignment) { return (at + alignment - 1) / alignment * alignment; }
 

@@ -51,13 +51,6 @@ std::string Locale() {
   return locale == nullptr ? "C" : locale;
 }
 
-bool Serves(Node node, const char* interface) {
-  for (const char* name : InterfacesOf(node)) {
-    if (std::strcmp(name, interface) == 0) return true;
-  }
-  return false;
-}
-
 bool AppendProperty(Node node, const char* interface, const std::string& name, DBusMessageIter& iter) {
   if (std::strcmp(interface, kAccessible) == 0) return AppendAccessibleProperty(node, name, iter);
   if (!Serves(node, interface)) return false;

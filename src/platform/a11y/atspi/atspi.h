@@ -62,6 +62,9 @@ Text NameOf(Node node, const View& view);
 std::vector<std::pair<std::uint32_t, std::vector<Node>>> RelationsOf(Node node, const View& view);
 std::vector<const char*> InterfacesOf(Node node);
 
+// True when the node serves the named D-Bus interface.
+bool Serves(Node node, const char* interface);
+
 // The access key a caption marks with "&", lower case, or 0.
 char32_t AccessKeyOf(const Text& caption);
 

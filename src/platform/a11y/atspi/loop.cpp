@@ -67,7 +67,7 @@ void OnTimer(void* arg) {
   Loop& loop = TheLoop();
   dbus_timeout_handle(timeout);
   // Handling may have removed the timeout; one still there and enabled fires again after its interval.
-  if (loop.timeouts.count(timeout) != 0 && dbus_timeout_get_enabled(timeout) != FALSE) {
+  if (loop.timeouts.contains(timeout) && dbus_timeout_get_enabled(timeout) != FALSE) {
     loop.host->addTimer(loop.host->data, dbus_timeout_get_interval(timeout) / 1000.0, OnTimer, timeout);
   }
   DispatchAll(nullptr);

@@ -16,13 +16,6 @@ constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 
 bool Is(const char* interface, const char* name) { return interface != nullptr && std::strcmp(interface, name) == 0; }
 
-bool Serves(Node node, const char* interface) {
-  for (const char* name : InterfacesOf(node)) {
-    if (std::strcmp(name, interface) == 0) return true;
-  }
-  return false;
-}
-
 DBusMessage* Dispatch(Node node, const char* interface, DBusMessage* call) {
   if (Is(interface, kProperties)) return HandleProperties(node, call);
   using Handler = DBusMessage* (*)(Node, DBusMessage*);
@@ -61,7 +54,7 @@ DBusHandlerResult OnObjectCall(DBusConnection* bus, DBusMessage* call, void* /*d
 // The cache lets a screen reader read a whole tree in one call; Tamblo's is small enough to read object by object,
 // so it offers an empty cache, which tells the reader exactly that.
 DBusHandlerResult OnCacheCall(DBusConnection* bus, DBusMessage* call, void* /*data*/) {
-  if (!dbus_message_is_method_call(call, "org.a11y.atspi.Cache", "GetItems")) {
+  if (dbus_message_is_method_call(call, "org.a11y.atspi.Cache", "GetItems") == FALSE) {
     return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
   }
   DBusMessage* reply = dbus_message_new_method_return(call);

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -200,6 +202,10 @@ std::vector<std::pair<std::uint32_t, std::vector<Node>>> RelationsOf(Node node, 
   if (MessageShown(view) && node == Node::Answr) relations.push_back({kErrorMessage, {Node::EMsg}});
   if (MessageShown(view) && node == Node::EMsg) relations.push_back({kErrorFor, {Node::Answr}});
   return relations;
+}
+
+bool Serves(Node node, const char* interface) {
+  return std::ranges::any_of(InterfacesOf(node), [interface](const char* name) { return std::strcmp(name, interface) == 0; });
 }
 
 std::vector<const char*> InterfacesOf(Node node) {
