@@ -9,7 +9,12 @@ root=$(pwd)
 out="${root}/build/bench"
 work=$(mktemp -d)
 xharness() { python3 "${root}/tests/xharness.py" "$@"; }
+bus_pid=""
+launcher_pid=""
 cleanup() {
+  for pid in "${launcher_pid}" "${bus_pid}"; do
+    if [ -n "${pid}" ]; then kill "${pid}" 2>/dev/null || true; fi
+  done
   [ ! -d "${work}/x" ] || xharness down --state "${work}/x"
   rm -rf "${work}"
 }
@@ -44,7 +49,35 @@ export "${display}"
 display_number=${DISPLAY#:}
 log "Xvfb on ${DISPLAY}"
 tamblo_title=$(xharness title main)
-# A desktop session would have a bus; without one GTK tools try to reach D-Bus and fail fast.
-unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
+# BENCH_A11Y=off or on gives every candidate a session bus with the accessibility bus's launcher, as a desktop
+# has, with assistive technology off or on (as while a screen reader runs). Unset, there is no session bus: GTK
+# tools then try to reach D-Bus and fail fast, and Tamblo does not ask.
+unset DBUS_SESSION_BUS_ADDRESS
+case "${BENCH_A11Y:-}" in
+  "") ;;
+  off | on)
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"${work}/bus" 4>"${work}/bus.pid" 2>/dev/null
+    bus_pid=$(head -n1 "${work}/bus.pid")
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "${work}/bus")
+    # The launcher's settings stay in memory and its socket in a directory of its own, so the user's are untouched.
+    mkdir -m 700 "${work}/runtime"
+    GSETTINGS_BACKEND=memory XDG_RUNTIME_DIR="${work}/runtime" /usr/libexec/at-spi-bus-launcher --launch-immediately \
+      >/dev/null 2>&1 &
+    launcher_pid=$!
+    for _ in $(seq 100); do
+      dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true" && break
+      sleep 0.05
+    done
+    if [ "${BENCH_A11Y}" = on ]; then
+      dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+        string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
+    fi
+    log "session bus with the accessibility bus's launcher, assistive technology ${BENCH_A11Y}"
+    ;;
+  *) log "BENCH_A11Y must be off or on"; exit 2 ;;
+esac
 
 stampfile="${work}/started"
