@@ -72,22 +72,32 @@ DBusHandlerResult OnCacheCall(DBusConnection* bus, DBusMessage* call, void* /*da
 const DBusObjectPathVTable kObjects{nullptr, OnObjectCall, nullptr, nullptr, nullptr, nullptr};
 const DBusObjectPathVTable kCache{nullptr, OnCacheCall, nullptr, nullptr, nullptr, nullptr};
 
-DBusConnection* OpenBus(const char* address) {
-  if (address == nullptr || *address == '\0') return nullptr;
-  DBusConnection* bus = dbus_connection_open_private(address, nullptr);
-  if (bus == nullptr) return nullptr;
-  if (dbus_bus_register(bus, nullptr) == FALSE) {
-    dbus_connection_close(bus);
-    dbus_connection_unref(bus);
-    return nullptr;
-  }
-  return bus;
-}
-
 void CloseBus(DBusConnection* bus) {
   if (bus == nullptr) return;
   dbus_connection_close(bus);
   dbus_connection_unref(bus);
+}
+
+// Connects and says Hello itself rather than through dbus_bus_register, which would wait 25 s for a bus that does
+// not answer while the window cannot be used.
+DBusConnection* OpenBus(const char* address) {
+  if (address == nullptr || *address == '\0') return nullptr;
+  DBusConnection* bus = dbus_connection_open_private(address, nullptr);
+  if (bus == nullptr) return nullptr;
+  DBusMessage* hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
+  DBusMessage* reply =
+      hello == nullptr ? nullptr : dbus_connection_send_with_reply_and_block(bus, hello, kCallTimeoutMs, nullptr);
+  const char* unique = nullptr;
+  const bool named = reply != nullptr &&
+                     dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &unique, DBUS_TYPE_INVALID) != FALSE &&
+                     dbus_bus_set_unique_name(bus, unique) != FALSE;
+  if (hello != nullptr) dbus_message_unref(hello);
+  if (reply != nullptr) dbus_message_unref(reply);
+  if (!named) {
+    CloseBus(bus);
+    return nullptr;
+  }
+  return bus;
 }
 
 DBusMessage* CallLauncher(DBusConnection* session, const char* interface, const char* member, const char* property) {
