@@ -18,8 +18,7 @@ from gi.repository import Gio, GLib  # noqa: E402
 
 from harness import XTestCase  # noqa: E402
 from screen import ANSWR, bluish, rect  # noqa: E402
-from xsession import die_with_parent, end_process  # noqa: E402
-from xserver import WAIT, wait_for  # noqa: E402
+from xharness import WAIT, die_with_parent, end_process, wait_for  # noqa: E402
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 PLUGIN = "libtamblo-a11y.so"
