@@ -139,7 +139,8 @@ TEST(StatusReply, DecidesOnlyOnceTheAnswerIsComplete) {
 
 TEST(StatusReply, ReadsABigEndianBus) {
   // A method return to the first property read, true, in big-endian byte order.
-  const std::string reply = "OK 1234\r\n" + FromHex("420200010000000800000007"
+  const std::string reply = "OK 1234\r\n" + FromHex(
+                                                "420200010000000800000007"
                                                 "0000000f"
                                                 "0501750000000002"
                                                 "0801670001760000"

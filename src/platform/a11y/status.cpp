@@ -299,9 +299,10 @@ std::string StatusRequest(std::uint32_t uid) {
     request += kHex[static_cast<unsigned char>(digit) & 0xF];
   }
   request += "\r\nBEGIN\r\n";
-  request += MethodCall({1, 0, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello", {}, {}});
-  for (const auto& [serial, property] : {std::pair{kIsEnabledSerial, "IsEnabled"},
-                                         std::pair{kScreenReaderSerial, "ScreenReaderEnabled"}}) {
+  request +=
+      MethodCall({1, 0, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello", {}, {}});
+  for (const auto& [serial, property] :
+       {std::pair{kIsEnabledSerial, "IsEnabled"}, std::pair{kScreenReaderSerial, "ScreenReaderEnabled"}}) {
     request += MethodCall({serial, kNoAutoStart, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
                            "Get", "org.a11y.Status", property});
   }
@@ -358,8 +359,8 @@ int SendStatusRequest(const BusSocket& socket) {
   if (socket.name.size() + offset >= path.size()) return -1;
   std::memcpy(path.data() + offset, socket.name.data(), socket.name.size());
   std::memcpy(address.sun_path, path.data(), path.size());
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + socket.name.size() +
-                                             (socket.abstract ? 0 : 1));
+  const auto length =
+      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + socket.name.size() + (socket.abstract ? 0 : 1));
 
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;

@@ -115,9 +115,7 @@ int GrabFocus(void* data, int control) {
 }
 
 // Runs from the event loop, as a click's callback does.
-void ClickOK(void* data) {
-  Window(data).okbut->Press();
-}
+void ClickOK(void* data) { Window(data).okbut->Press(); }
 
 void PressOK(void* data) { Fl::add_timeout(0.0, ClickOK, data); }
 
@@ -150,12 +148,31 @@ void LoadPlugin(bool statusKnown) {
   const auto start = reinterpret_cast<TamA11yStart>(dlsym(library, kTamA11yStart));
   if (start == nullptr) return;
   const int version = Fl::api_version();
-  state.toolkitVersion = std::to_string(version / 10000) + "." + std::to_string(version / 100 % 100) + "." +
-                         std::to_string(version % 100);
+  state.toolkitVersion =
+      std::to_string(version / 10000) + "." + std::to_string(version / 100 % 100) + "." + std::to_string(version % 100);
   TamA11yHost& host = state.host;
-  host = TamA11yHost{kTamA11yAbi, state.window,  state.window->label(), "FLTK", state.toolkitVersion.c_str(),
-                     statusKnown ? 1 : 0, ShownText, Masked, Caret, Focus, Shown, Extents, InsertText, DeleteText,
-                     SetText, SetCaret, GrabFocus, PressOK, WatchFd, UnwatchFd, AddTimer, RemoveTimer};
+  host = TamA11yHost{.abi = kTamA11yAbi,
+                     .data = state.window,
+                     .title = state.window->label(),
+                     .toolkit = "FLTK",
+                     .toolkitVersion = state.toolkitVersion.c_str(),
+                     .statusKnown = statusKnown ? 1 : 0,
+                     .shownText = ShownText,
+                     .masked = Masked,
+                     .caret = Caret,
+                     .focus = Focus,
+                     .shown = Shown,
+                     .extents = Extents,
+                     .insertText = InsertText,
+                     .deleteText = DeleteText,
+                     .setText = SetText,
+                     .setCaret = SetCaret,
+                     .grabFocus = GrabFocus,
+                     .pressOK = PressOK,
+                     .watchFd = WatchFd,
+                     .unwatchFd = UnwatchFd,
+                     .addTimer = AddTimer,
+                     .removeTimer = RemoveTimer};
   state.plugin = start(&host);
 }
 
@@ -171,8 +188,8 @@ void OnStatus(int fd, void* /*data*/) {
   std::array<char, 4096> buffer{};
   const ssize_t got = recv(fd, buffer.data(), buffer.size(), 0);
   if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
-  const a11y::AtStatus status = got > 0 ? state.reply.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)))
-                                        : state.reply.Closed();
+  const a11y::AtStatus status =
+      got > 0 ? state.reply.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got))) : state.reply.Closed();
   if (status == a11y::AtStatus::Asking) return;
   // A bus that would not talk to Tamblo's few bytes may still talk to libdbus, which then asks again. The query's
   // connection ends only once the plugin is loaded, so the bus sees it go once Tamblo has decided.

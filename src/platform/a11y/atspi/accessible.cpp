@@ -15,7 +15,7 @@ constexpr const char* kAction = "org.a11y.atspi.Action";
 
 // The properties each interface has, for GetAll.
 constexpr std::array<const char*, 6> kAccessibleProperties{"Name",       "Description", "Parent",
-                                                            "ChildCount", "Locale",      "AccessibleId"};
+                                                           "ChildCount", "Locale",      "AccessibleId"};
 constexpr std::array<const char*, 4> kApplicationProperties{"ToolkitName", "Version", "AtspiVersion", "Id"};
 constexpr std::array<const char*, 2> kTextProperties{"CharacterCount", "CaretOffset"};
 constexpr std::array<const char*, 1> kActionProperties{"NActions"};

@@ -16,7 +16,8 @@ namespace tamblo::a11y {
 
 // The objects: the application, its window, and the window's controls in tab order.
 enum class Node { Root, Frame, Prompt, Answr, EMsg, OKbut };
-inline constexpr std::array<Node, 6> kNodes{Node::Root, Node::Frame, Node::Prompt, Node::Answr, Node::EMsg, Node::OKbut};
+inline constexpr std::array<Node, 6> kNodes{Node::Root,  Node::Frame, Node::Prompt,
+                                            Node::Answr, Node::EMsg,  Node::OKbut};
 
 // The window as the plugin last read it.
 struct View {

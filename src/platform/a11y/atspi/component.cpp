@@ -75,7 +75,8 @@ DBusMessage* AtPoint(Node node, DBusMessage* call, bool childWanted) {
   DBusMessageIter iter;
   dbus_message_iter_init_append(reply, &iter);
   for (const Node child : ChildrenOf(node)) {
-    if ((StatesOf(child, Self().view) & (std::uint64_t{1} << kVisibleState)) != 0 && Contains(BoxOf(child, coords), x, y)) {
+    if ((StatesOf(child, Self().view) & (std::uint64_t{1} << kVisibleState)) != 0 &&
+        Contains(BoxOf(child, coords), x, y)) {
       AppendRef(iter, child);
       return reply;
     }

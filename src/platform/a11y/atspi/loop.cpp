@@ -111,7 +111,8 @@ void AttachToLoop(DBusConnection* bus, const TamA11yHost& host) {
   dbus_connection_set_watch_functions(bus, AddWatch, RemoveWatch, ToggleWatch, nullptr, nullptr);
   dbus_connection_set_timeout_functions(bus, AddTimeout, RemoveTimeout, ToggleTimeout, nullptr, nullptr);
   dbus_connection_set_dispatch_status_function(bus, OnDispatchStatus, nullptr, nullptr);
-  if (dbus_connection_get_dispatch_status(bus) == DBUS_DISPATCH_DATA_REMAINS) OnDispatchStatus(bus, DBUS_DISPATCH_DATA_REMAINS, nullptr);
+  if (dbus_connection_get_dispatch_status(bus) == DBUS_DISPATCH_DATA_REMAINS)
+    OnDispatchStatus(bus, DBUS_DISPATCH_DATA_REMAINS, nullptr);
 }
 
 }  // namespace tamblo::a11y

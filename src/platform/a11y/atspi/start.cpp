@@ -134,14 +134,16 @@ std::string AccessibilityBusAddress(const TamA11yHost& host) {
   const bool needSession = host.statusKnown == 0 || preset == nullptr || *preset == '\0';
   DBusConnection* session = needSession ? OpenBus(std::getenv("DBUS_SESSION_BUS_ADDRESS")) : nullptr;
   std::string address;
-  const bool on = host.statusKnown != 0 ||
-                  (session != nullptr && (PropertyTrue(session, "IsEnabled") || PropertyTrue(session, "ScreenReaderEnabled")));
+  const bool on =
+      host.statusKnown != 0 ||
+      (session != nullptr && (PropertyTrue(session, "IsEnabled") || PropertyTrue(session, "ScreenReaderEnabled")));
   if (on && preset != nullptr && *preset != '\0') {
     address = preset;
   } else if (on && session != nullptr) {
     DBusMessage* reply = CallLauncher(session, "org.a11y.Bus", "GetAddress", nullptr);
     const char* text = nullptr;
-    if (reply != nullptr && dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID) != FALSE) {
+    if (reply != nullptr &&
+        dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID) != FALSE) {
       address = text;
     }
     if (reply != nullptr) dbus_message_unref(reply);
@@ -156,8 +158,8 @@ void OnEmbedded(DBusPendingCall* pending, void* /*data*/) {
   if (reply == nullptr) return;
   DBusMessageIter iter;
   DBusMessageIter ref;
-  if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN && dbus_message_iter_init(reply, &iter) != FALSE &&
-      dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_STRUCT) {
+  if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN &&
+      dbus_message_iter_init(reply, &iter) != FALSE && dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_STRUCT) {
     const char* name = nullptr;
     const char* path = nullptr;
     dbus_message_iter_recurse(&iter, &ref);
@@ -180,8 +182,8 @@ bool Embed(DBusConnection* bus) {
   dbus_message_iter_init_append(call, &iter);
   AppendRef(iter, Node::Root);
   DBusPendingCall* pending = nullptr;
-  const bool sent = dbus_connection_send_with_reply(bus, call, &pending, DBUS_TIMEOUT_USE_DEFAULT) != FALSE &&
-                    pending != nullptr;
+  const bool sent =
+      dbus_connection_send_with_reply(bus, call, &pending, DBUS_TIMEOUT_USE_DEFAULT) != FALSE && pending != nullptr;
   dbus_message_unref(call);
   if (sent) dbus_pending_call_set_notify(pending, OnEmbedded, nullptr, nullptr);
   return sent;

@@ -215,8 +215,8 @@ DBusMessage* HandleEditableText(Node node, DBusMessage* call) {
     }
     done = host.setText(host.data, text) != 0;
   } else if (Is(member, "InsertText")) {
-    if (dbus_message_get_args(call, nullptr, DBUS_TYPE_INT32, &first, DBUS_TYPE_STRING, &text, DBUS_TYPE_INT32,
-                              &second, DBUS_TYPE_INVALID) == FALSE) {
+    if (dbus_message_get_args(call, nullptr, DBUS_TYPE_INT32, &first, DBUS_TYPE_STRING, &text, DBUS_TYPE_INT32, &second,
+                              DBUS_TYPE_INVALID) == FALSE) {
       return ReplyInvalidArgs(call);
     }
     // The length counts bytes, as in ATK; a negative one or one past the end means all of it, and a cut inside a

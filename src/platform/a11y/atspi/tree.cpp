@@ -205,7 +205,8 @@ std::vector<std::pair<std::uint32_t, std::vector<Node>>> RelationsOf(Node node, 
 }
 
 bool Serves(Node node, const char* interface) {
-  return std::ranges::any_of(InterfacesOf(node), [interface](const char* name) { return std::strcmp(name, interface) == 0; });
+  return std::ranges::any_of(InterfacesOf(node),
+                             [interface](const char* name) { return std::strcmp(name, interface) == 0; });
 }
 
 std::vector<const char*> InterfacesOf(Node node) {
