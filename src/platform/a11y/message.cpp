@@ -1,0 +1,203 @@
+#include "platform/a11y/message.h"
+
+namespace tamblo::a11y {
+
+namespace {
+
+// The method-call message type and the header fields used here.
+constexpr std::uint8_t kMethodCall = 1;
+constexpr std::uint8_t kFieldPath = 1;
+constexpr std::uint8_t kFieldInterface = 2;
+constexpr std::uint8_t kFieldMember = 3;
+constexpr std::uint8_t kFieldReplySerial = 5;
+constexpr std::uint8_t kFieldDestination = 6;
+constexpr std::uint8_t kFieldSignature = 8;
+
+std::size_t Padded(std::size_t at, std::size_t alignment) { return (at + alignment - 1) / alignment * alignment; }
+
+// Writes the little-endian wire format; offsets count from the message's first byte, as alignment does.
+class Writer {
+ public:
+  void Byte(std::uint8_t value) { out_.push_back(static_cast<char>(value)); }
+  void Pad(std::size_t alignment) { out_.resize(Padded(out_.size(), alignment), '\0'); }
+  void U32(std::uint32_t value) {
+    Pad(4);
+    for (int shift = 0; shift < 32; shift += 8) Byte(static_cast<std::uint8_t>(value >> shift));
+  }
+  void String(std::string_view text) {
+    U32(static_cast<std::uint32_t>(text.size()));
+    out_.append(text);
+    Byte(0);
+  }
+  void Signature(std::string_view text) {
+    Byte(static_cast<std::uint8_t>(text.size()));
+    out_.append(text);
+    Byte(0);
+  }
+  void Field(std::uint8_t code, char type, std::string_view value) {
+    Pad(8);
+    Byte(code);
+    Signature(std::string_view(&type, 1));
+    if (type == 'g') {
+      Signature(value);
+    } else {
+      String(value);
+    }
+  }
+  void PatchU32(std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out_[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+  }
+  [[nodiscard]] std::size_t Size() const { return out_.size(); }
+  std::string& Bytes() { return out_; }
+
+ private:
+  std::string out_;
+};
+
+// Reads the wire format in either byte order; every read fails cleanly past the end.
+class Reader {
+ public:
+  Reader(std::string_view bytes, bool bigEndian) : bytes_(bytes), big_(bigEndian) {}
+
+  bool Byte(std::uint8_t& value) {
+    if (at_ >= bytes_.size()) return false;
+    value = static_cast<std::uint8_t>(bytes_[at_++]);
+    return true;
+  }
+  bool Align(std::size_t alignment) {
+    at_ = Padded(at_, alignment);
+    return at_ <= bytes_.size();
+  }
+  bool U32(std::uint32_t& value) {
+    if (!Align(4) || bytes_.size() - at_ < 4) return false;
+    value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto byte = static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes_[at_ + i]));
+      value |= big_ ? byte << (8 * (3 - i)) : byte << (8 * i);
+    }
+    at_ += 4;
+    return true;
+  }
+  bool Text(std::size_t length, std::string_view& text) {
+    if (bytes_.size() - at_ <= length) return false;  // the text and its terminating nul
+    text = bytes_.substr(at_, length);
+    at_ += length + 1;
+    return true;
+  }
+  bool String(std::string_view& text) {
+    std::uint32_t length = 0;
+    return U32(length) && Text(length, text);
+  }
+  bool Signature(std::string_view& text) {
+    std::uint8_t length = 0;
+    return Byte(length) && Text(length, text);
+  }
+  bool Skip(std::size_t count) {
+    if (bytes_.size() - at_ < count) return false;
+    at_ += count;
+    return true;
+  }
+
+ private:
+  std::string_view bytes_;
+  bool big_;
+  std::size_t at_ = 0;
+};
+
+// Skips a header field's value of a basic type; false for a type a header field never has.
+bool SkipValue(Reader& reader, char type) {
+  std::string_view text;
+  std::uint32_t number = 0;
+  std::uint8_t byte = 0;
+  switch (type) {
+    case 'y': return reader.Byte(byte);
+    case 'b':
+    case 'u':
+    case 'i': return reader.U32(number);
+    case 's':
+    case 'o': return reader.String(text);
+    case 'g': return reader.Signature(text);
+    case 't':
+    case 'x':
+    case 'd': return reader.Align(8) && reader.Skip(8);
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::string MethodCall(const Call& call) {
+  Writer body;
+  if (!call.first.empty()) {
+    body.String(call.first);
+    body.String(call.second);
+  }
+  Writer message;
+  message.Byte('l');
+  message.Byte(kMethodCall);
+  message.Byte(call.flags);
+  message.Byte(1);  // protocol version
+  message.U32(static_cast<std::uint32_t>(body.Size()));
+  message.U32(call.serial);
+  const std::size_t lengthAt = message.Size();
+  message.U32(0);
+  message.Field(kFieldPath, 'o', call.path);
+  message.Field(kFieldDestination, 's', call.destination);
+  message.Field(kFieldInterface, 's', call.interface);
+  message.Field(kFieldMember, 's', call.member);
+  if (!call.first.empty()) message.Field(kFieldSignature, 'g', "ss");
+  message.PatchU32(lengthAt, static_cast<std::uint32_t>(message.Size() - lengthAt - 4));
+  message.Pad(8);
+  return message.Bytes() + body.Bytes();
+}
+
+Parse ParseMessage(std::string_view bytes, Message& message, std::size_t& length) {
+  constexpr std::size_t kFixedHeader = 16;
+  if (bytes.size() < kFixedHeader) return Parse::Incomplete;
+  if (bytes[0] != 'l' && bytes[0] != 'B') return Parse::Bad;
+  message.bigEndian = bytes[0] == 'B';
+  Reader fixed(bytes, message.bigEndian);
+  std::uint32_t bodyLength = 0;
+  std::uint32_t fieldsLength = 0;
+  std::uint32_t serial = 0;
+  fixed.Skip(1);
+  fixed.Byte(message.type);
+  fixed.Skip(2);
+  fixed.U32(bodyLength);
+  fixed.U32(serial);
+  fixed.U32(fieldsLength);
+  if (bodyLength > kMaxMessage || fieldsLength > kMaxMessage) return Parse::Bad;
+  const std::size_t headerEnd = Padded(kFixedHeader + fieldsLength, 8);
+  length = headerEnd + bodyLength;
+  if (bytes.size() < length) return Parse::Incomplete;
+
+  Reader fields(bytes.substr(0, kFixedHeader + fieldsLength), message.bigEndian);
+  fields.Skip(kFixedHeader);
+  message.replySerial = 0;
+  message.signature = {};
+  for (;;) {
+    std::uint8_t code = 0;
+    std::string_view type;
+    if (!fields.Align(8) || !fields.Byte(code)) break;
+    if (!fields.Signature(type) || type.size() != 1) return Parse::Bad;
+    if (code == kFieldReplySerial && type[0] == 'u') {
+      if (!fields.U32(message.replySerial)) return Parse::Bad;
+    } else if (code == kFieldSignature && type[0] == 'g') {
+      if (!fields.Signature(message.signature)) return Parse::Bad;
+    } else if (!SkipValue(fields, type[0])) {
+      return Parse::Bad;
+    }
+  }
+  message.body = bytes.substr(headerEnd, bodyLength);
+  return Parse::Done;
+}
+
+bool AnswersTrue(const Message& message) {
+  if (message.type != kMethodReturn || message.signature != "v") return false;
+  Reader body(message.body, message.bigEndian);
+  std::string_view type;
+  std::uint32_t value = 0;
+  return body.Signature(type) && type == "b" && body.U32(value) && value != 0;
+}
+
+}  // namespace tamblo::a11y
