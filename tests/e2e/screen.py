@@ -102,3 +102,9 @@ def hollow_boxes(shot, bounds, ground):
         if sum(ink(x, y) for x, y in outline) >= 0.9 * len(outline) and not any(ink(x, y) for x, y in inside):
             boxes.append((left, top, right + 1, bottom + 1))
     return boxes
+
+
+def inked_on_white(pixels):
+    """True for a label drawn on the window: mostly its white ground, with some dark ink. A window not drawn yet
+    is black, which is dark too, so ink alone does not tell."""
+    return bool(dark(pixels)) and share(pixels, (255, 255, 255)) >= 0.5

@@ -3,7 +3,7 @@
 The test set-up installs a CJK font (fonts-wqy-microhei) next to DejaVu Sans, which has no CJK characters."""
 
 from harness import XTestCase
-from screen import ANSWR, PROMPT, bluish, dark, hollow_boxes, rect
+from screen import ANSWR, PROMPT, bluish, dark, hollow_boxes, inked_on_white, rect
 
 WHITE, GREY224 = (255, 255, 255), (224, 224, 224)
 
@@ -18,7 +18,7 @@ class FontChecks:
         run = self.start(f"[{prompt}]", "[tamblo_recorder]")
         window = run.window()
         bounds = rect(PROMPT, self.dpi)
-        shot = self.x.wait_shot(window, "the prompt to be drawn", lambda s: dark(s.pixels(bounds)))
+        shot = self.x.wait_shot(window, "the prompt to be drawn", lambda s: inked_on_white(s.pixels(bounds)))
         self.save_shot(shot, "prompt")
         run.stop()
         return hollow_boxes(shot, bounds, WHITE)

@@ -1,7 +1,7 @@
 """The keyboard as a user meets it: the ways to press OK, Tab, Escape, the focus, and short answers."""
 
 from harness import MAIN_TITLE, XTestCase
-from screen import ANSWR, EMSG, PROMPT, bluish, dark, rect
+from screen import ANSWR, EMSG, PROMPT, bluish, dark, inked_on_white, rect, share
 from xharness import wait_for
 
 
@@ -80,7 +80,10 @@ class Keys(XTestCase):
                 window = run.window()
                 minlen = int(options[0][3:-1]) if options else 1
                 emsg, box = rect(EMSG, self.dpi), rect(ANSWR, self.dpi, inset=2)
-                shot = self.x.wait_shot(window, "the prompt to be drawn", lambda s: dark(s.pixels(rect(PROMPT, self.dpi))))
+                # The whole window drawn: the prompt's ink on white, and white where the message will go.
+                shot = self.x.wait_shot(window, "the window to be drawn",
+                                        lambda s: inked_on_white(s.pixels(rect(PROMPT, self.dpi)))
+                                        and share(s.pixels(emsg), (255, 255, 255)) >= 0.5)
                 self.assertEqual(dark(shot.pixels(emsg)), [], "a message shows before OK")
 
                 run.answer(typed, confirm=confirm)

@@ -4,7 +4,7 @@ import re
 import time
 
 from harness import MAIN_TITLE, XTestCase
-from screen import ANSWR, EMSG, OKBUT, PROMPT, WINDOW, bluish, dark, px, rect, share
+from screen import ANSWR, EMSG, OKBUT, PROMPT, WINDOW, bluish, dark, inked_on_white, px, rect, share
 from xharness import wait_for
 
 WHITE, GREY224, GREY128 = (255, 255, 255), (224, 224, 224), (128, 128, 128)
@@ -18,7 +18,8 @@ class LayoutChecks:
         """Starts tamblo and returns the run, its window and a screenshot taken once the prompt is drawn."""
         run = self.start("[Your name?]", "[tamblo_recorder]", *options)
         window = run.window()
-        shot = self.x.wait_shot(window, "the prompt to be drawn", lambda s: dark(s.pixels(rect(PROMPT, self.dpi))))
+        shot = self.x.wait_shot(window, "the prompt to be drawn",
+                                lambda s: inked_on_white(s.pixels(rect(PROMPT, self.dpi))))
         return run, window, shot
 
     def settled_box(self, window, typed, after=None):

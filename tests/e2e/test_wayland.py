@@ -5,7 +5,7 @@ import os
 import re
 
 from harness import XTestCase
-from screen import ANSWR, PROMPT, WINDOW, dark, px, rect, share
+from screen import ANSWR, PROMPT, WINDOW, dark, inked_on_white, px, rect, share
 from xharness import Display, wait_for
 from xsession import XSession
 
@@ -61,7 +61,8 @@ class Wayland(XTestCase):
     def test_window_maps_and_is_drawn(self):
         run = self.start("[Your name?]", "[tamblo_recorder]")
         window = run.window()
-        shot = self.x.wait_shot(window, "the prompt to be drawn", lambda s: dark(s.pixels(rect(PROMPT, self.dpi))))
+        shot = self.x.wait_shot(window, "the prompt to be drawn",
+                                lambda s: inked_on_white(s.pixels(rect(PROMPT, self.dpi))))
         self.save_shot(shot, "window")
         self.assertEqual((shot.width, shot.height), (px(WINDOW[2], self.dpi), px(WINDOW[3], self.dpi)))
         self.assertGreater(share(shot.pixels(rect(ANSWR, self.dpi, 4)), GREY224), 0.8, "the answer box is not drawn")
