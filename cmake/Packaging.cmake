@@ -1,19 +1,33 @@
-# What `cmake --install` puts beside the binary, and the Debian package that cpack builds from it.
+# What `cmake --install` puts beside the binary, and the Debian and RPM packages that cpack builds from it.
 # The version comes from project() in the top CMakeLists.txt and nowhere else.
 include(GNUInstallDirs)
 
-if(NOT WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/tamblo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(TAMBLO_MAINTAINER "The Tamblo developers <tamblo@example.org>"
+  CACHE STRING "Maintainer named in the packages and their changelog")
 
-# The Windows zip holds the exes of two builds, so it is made by cmake/WindowsZip.cmake, not by cpack.
-if(WIN32)
+if(NOT WIN32)
+  # Debian's policy wants the manual page and the changelog compressed with gzip -9n: no name, no time stamp,
+  # so the same sources give the same bytes.
+  set(doc_dir ${PROJECT_BINARY_DIR}/packaging)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${doc_dir}/changelog.txt @ONLY)
+  add_custom_command(OUTPUT ${doc_dir}/tamblo.1.gz ${doc_dir}/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/tamblo.1 ${doc_dir}/tamblo.1
+    COMMAND ${CMAKE_COMMAND} -E copy ${doc_dir}/changelog.txt ${doc_dir}/changelog
+    COMMAND gzip -9nf ${doc_dir}/tamblo.1 ${doc_dir}/changelog
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/tamblo.1 ${doc_dir}/changelog.txt
+    COMMENT "Compressing the manual page and the changelog"
+    VERBATIM)
+  add_custom_target(tamblo_docs ALL DEPENDS ${doc_dir}/tamblo.1.gz ${doc_dir}/changelog.gz)
+
+  install(FILES ${doc_dir}/tamblo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The copyright file holds the licence, and FLTK's beside it, so LICENSE is not installed a second time.
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${doc_dir}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The Windows zip holds the exes of two builds, so it is made by cmake/WindowsZip.cmake, not by cpack.
   return()
 endif()
-
-set(TAMBLO_MAINTAINER "The Tamblo developers <tamblo@example.org>"
-  CACHE STRING "Maintainer named in the Debian package")
 
 set(CPACK_PACKAGE_NAME tamblo)
 set(CPACK_PACKAGE_VENDOR "The Tamblo developers")
@@ -21,21 +35,38 @@ set(CPACK_PACKAGE_CONTACT "${TAMBLO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_GENERATOR DEB)
+set(CPACK_GENERATOR DEB RPM)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 set(CPACK_STRIP_FILES ON)
+set(tamblo_description "Tamblo is started with a command line of bracket groups: a prompt, a program
+and up to three options. It shows one small window with the prompt, a masked
+answer box and an OK button, and on OK starts the program with the answer as
+its last argument, without a shell. It is meant for scripts and desktop
+shortcuts that need one answer, such as a password or a host name, from a
+person.")
 
+# The .deb: dpkg-shlibdeps works out Depends from the binary's libraries. With FLTK linked in, they are
+# the C and C++ runtimes and the X and font libraries, whose package names are the same on every current
+# Debian and Ubuntu release.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TAMBLO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # cpack puts the summary on the Description line and indents these lines beneath it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tamblo is started with a command line of bracket groups: a prompt, a program
-and up to three options. It shows one small window with the prompt, a masked
-answer box and an OK button, and on OK starts the program with the answer as
-its last argument, without a shell. It is meant for scripts and desktop
-shortcuts that need one answer, such as a password or a host name, from a
-person.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${tamblo_description}")
+
+# The .rpm: rpmbuild's dependency generator requires the binary's sonames, which Fedora and openSUSE both
+# provide, where package names would differ between them.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_LICENSE "MIT")
+set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${tamblo_description}")
+set(CPACK_RPM_PACKAGE_AUTOREQ ON)
+set(CPACK_RPM_COMPRESSION_TYPE xz)
+# The distribution's filesystem package owns the manual's directories; the package owns only its own files.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
+# Links under /usr/lib/.build-id serve a distribution's debuginfo packages, which this package has none of.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
 
 include(CPack)
