@@ -50,34 +50,45 @@ display_number=${DISPLAY#:}
 log "Xvfb on ${DISPLAY}"
 tamblo_title=$(xharness title main)
 unset WAYLAND_DISPLAY
-# BENCH_A11Y=off or on gives every candidate a session bus with the accessibility bus's launcher, as a desktop
-# has, with assistive technology off or on (as while a screen reader runs). Unset, there is no session bus: GTK
-# tools then try to reach D-Bus and fail fast, and Tamblo does not ask.
-unset DBUS_SESSION_BUS_ADDRESS
-case "${BENCH_A11Y:-}" in
-  "") ;;
-  off | on)
-    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"${work}/bus" 4>"${work}/bus.pid" 2>/dev/null
-    bus_pid=$(head -n1 "${work}/bus.pid")
-    export DBUS_SESSION_BUS_ADDRESS
-    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "${work}/bus")
-    # The launcher's settings stay in memory and its socket in a directory of its own, so the user's are untouched.
-    mkdir -m 700 "${work}/runtime"
-    GSETTINGS_BACKEND=memory XDG_RUNTIME_DIR="${work}/runtime" /usr/libexec/at-spi-bus-launcher --launch-immediately \
-      >/dev/null 2>&1 &
-    launcher_pid=$!
-    for _ in $(seq 100); do
-      dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true" && break
-      sleep 0.05
-    done
-    if [ "${BENCH_A11Y}" = on ]; then
-      dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-        string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
-    fi
-    log "session bus with the accessibility bus's launcher, assistive technology ${BENCH_A11Y}"
-    ;;
+
+# Every candidate runs as a desktop runs it. There, dpkg's triggers and the session's start have built the
+# font, icon, pixbuf loader and settings schema caches; a tool started before they exist scans fonts and icon
+# themes itself, and its figures say more about the machine than about the tool.
+log "building fontconfig's, the icon themes', GTK's and GLib's caches where they are missing or stale"
+fc-cache >&2 || log "fc-cache failed"
+for theme in /usr/share/icons/*/index.theme; do
+  [ -e "${theme}" ] || continue
+  gtk-update-icon-cache --quiet "$(dirname "${theme}")" >&2 || log "gtk-update-icon-cache failed on ${theme}"
+done
+for query in /usr/lib/*/gdk-pixbuf-2.0/gdk-pixbuf-query-loaders; do
+  if [ -x "${query}" ]; then "${query}" --update-cache >&2 || log "${query} failed"; fi
+done
+glib-compile-schemas /usr/share/glib-2.0/schemas >&2 || log "glib-compile-schemas failed"
+
+# A session bus of its own, with its runtime directory and the accessibility bus's launcher, as a desktop
+# session has; BENCH_A11Y=on (default off) turns assistive technology on, as while a screen reader runs.
+case "${BENCH_A11Y:=off}" in
+  off | on) ;;
   *) log "BENCH_A11Y must be off or on"; exit 2 ;;
 esac
+export XDG_RUNTIME_DIR="${work}/runtime"
+mkdir -m 700 "${XDG_RUNTIME_DIR}"
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"${work}/bus" 4>"${work}/bus.pid" 2>/dev/null
+bus_pid=$(head -n1 "${work}/bus.pid")
+export DBUS_SESSION_BUS_ADDRESS
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "${work}/bus")
+# The launcher's settings stay in memory, so the user's are untouched.
+GSETTINGS_BACKEND=memory /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+launcher_pid=$!
+for _ in $(seq 100); do
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true" && break
+  sleep 0.05
+done
+if [ "${BENCH_A11Y}" = on ]; then
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
+fi
+log "session bus with the accessibility bus's launcher, assistive technology ${BENCH_A11Y}"
 
 stampfile="${work}/started"

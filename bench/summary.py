@@ -116,7 +116,8 @@ def main():
 
     print("## Start-up benchmark\n")
     print(f"{machine()}.  ")
-    print(f"Xvfb at 96 dpi, no window manager; {a.count} interleaved runs per candidate after one warm-up "
+    print(f"Xvfb at 96 dpi, no window manager, a private session bus, font and icon caches built first; "
+          f"{a.count} interleaved runs per candidate after one warm-up "
           f"round; {a.settle} ms pauses after the map and after typing; load average {a.load}. "
           "Cells: **median** (min–max).\n")
     print("| Candidate | exec → window mapped (ms) | Enter → started program running (ms) "
@@ -188,7 +189,8 @@ def main():
         rz = ratio(t["map"], s.get("zenity", {}).get("map"))
         goal("time to window ≤ 1/10 of zenity's", f"{fmt_ratio(rz)} of zenity's", None if rz is None else rz <= 0.1)
         rf = ratio(t["map"], s.get("floor", {}).get("map"))
-        goal("time to window ≤ 3 × the bare Xlib floor", f"{fmt_ratio(rf)} × floor", None if rf is None else rf <= 3)
+        goal("time to window ≤ 2.2 × the bare Xlib floor", f"{fmt_ratio(rf)} × floor",
+             None if rf is None else rf <= 2.2)
         d = t["enter_done"]
         goal("Enter → program running and Tamblo gone ≤ 10 ms (median)",
              "n/a" if d is None else f"{d['median']:.2f} ms", None if d is None else d["median"] <= 10)
