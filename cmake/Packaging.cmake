@@ -63,6 +63,8 @@ set(CPACK_RPM_PACKAGE_LICENSE "MIT")
 set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${tamblo_description}")
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
+# The screen-reader plugin is tamblo's own, not a library for other packages to require.
+set(CPACK_RPM_PACKAGE_AUTOPROV OFF)
 set(CPACK_RPM_COMPRESSION_TYPE xz)
 # The distribution's filesystem package owns the manual's directories; the package owns only its own files.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
