@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,7 @@ class Lifecycle : public ::testing::Test {
   void SetUp() override { fake::Reset(); }
 
   // Runs Tamblo as main does and returns its exit status, whether Run returned it or the program ended.
-  int RunTamblo(const Text& tail, std::initializer_list<fake::Action> script = {}) {
+  int RunTamblo(const Text& tail, const std::vector<fake::Action>& script = {}) {
     ui().script.assign(script.begin(), script.end());
     try {
       return form_.Run(tail);
@@ -102,14 +101,7 @@ TEST_F(Lifecycle, EachWayOfEndingHasItsStatus) {
     fake::Reset();
     ui().windowOpens = row.windowOpens;
     ui().startSucceeds = row.startSucceeds;
-    ui().script.assign(row.script.begin(), row.script.end());
-    int status = -1;
-    try {
-      status = form_.Run(row.tail);
-    } catch (const fake::ProgramEnded& ended) {
-      status = ended.status;
-    }
-    EXPECT_EQ(status, row.status);
+    EXPECT_EQ(RunTamblo(row.tail, row.script), row.status);
     EXPECT_EQ(ui().failureBoxes, row.failureBoxes);
     if (row.failureBoxes > 0) {
       EXPECT_EQ(ui().windowShownAtFailure, row.boxOverTheWindow);

@@ -26,15 +26,6 @@ namespace tamblo::platform {
 
 using fake::Fake;
 
-Text CommandTail(int argc, char** argv) {
-  Text tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += U' ';
-    tail += FromUtf8(argv[i]);
-  }
-  return tail;
-}
-
 bool OpenWindow(TAMBLOf& form) {
   if (!Fake().windowOpens) return false;
   fake::gForm = &form;
