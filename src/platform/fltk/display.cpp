@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/fltk/fallback.h"
 #include "platform/fltk/frontend.h"
@@ -38,6 +39,24 @@ int OnConnectionLost(Display* /*display*/) {
 // Xlib's default handler ends the program on any protocol error; a refused request is not worth that.
 int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
+// Every atom FLTK's opener and Tamblo's window ask for before the first frame. FLTK interns them one by one, a
+// round trip each; interned here in one batch, Xlib answers the later single requests from its own cache.
+constexpr const char* kAtomsBeforeFirstFrame[] = {
+    "WM_DELETE_WINDOW", "WM_PROTOCOLS", "_MOTIF_WM_HINTS", "TARGETS", "CLIPBOARD", "TIMESTAMP",
+    "PRIMARY_TIMESTAMP", "CLIPBOARD_TIMESTAMP", "XdndAware", "XdndSelection", "XdndEnter", "XdndTypeList",
+    "XdndPosition", "XdndLeave", "XdndDrop", "XdndStatus", "XdndActionCopy", "XdndFinished", "text/uri-list",
+    "text/plain;charset=UTF-8", "text/plain;charset=utf-8", "text/plain", "TEXT", "COMPOUND_TEXT", "UTF8_STRING",
+    "image/bmp", "image/png", "INCR", "_NET_WM_PID", "_NET_WM_NAME", "_NET_WM_ICON_NAME",
+    "_NET_SUPPORTING_WM_CHECK", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_FULLSCREEN_MONITORS",
+    "_NET_WORKAREA", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW", "WM_LOCALE_NAME",
+};
+
+void InternAtomsAtOnce(Display* display) {
+  Atom atoms[std::size(kAtomsBeforeFirstFrame)] = {};
+  XInternAtoms(display, const_cast<char**>(kAtomsBeforeFirstFrame), static_cast<int>(std::size(atoms)), False,
+               atoms);
+}
+
 int ReadDpi(Display* display) {
   const char* value = XGetDefault(display, "Xft", "dpi");
   if (value == nullptr) return kDefaultDpi;
@@ -50,14 +69,15 @@ int ReadDpi(Display* display) {
 }  // namespace
 
 bool OpenDisplay() {
-  // What FLTK's own opener does first, so that input methods and composed characters work.
+  // What FLTK's own opener does first, so that input methods and composed characters work; Xlib's side of it
+  // waits for the input method (show.cpp).
   std::setlocale(LC_CTYPE, "");
-  XSetLocaleModifiers("@im=");
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   // The started program must not inherit the X connection.
   fcntl(XConnectionNumber(display), F_SETFD, FD_CLOEXEC);
   XSetErrorHandler(IgnoreXError);
+  InternAtomsAtOnce(display);
   fl_open_display(display);
   // FLTK's own handler would end Tamblo as if the user had closed the window.
   XSetIOErrorHandler(OnConnectionLost);

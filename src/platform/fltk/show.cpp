@@ -93,6 +93,8 @@ void AllowInputMethod(Fl_Window& window) {
   gInputMethodHeld = false;
   const Window xid = fl_xid(&window);
   if (xid == 0) return;
+  // Xlib loads its locale database here, not while the window is still to be mapped.
+  XSetLocaleModifiers("@im=");
   // FLTK 1.3 opens a missing input method only when the pointer enters one of its windows, and its opener is
   // not exported; a pointer that enters and leaves again at once, outside every control, runs it now.
   XEvent crossing{};
