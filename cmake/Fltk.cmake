@@ -5,10 +5,6 @@
 # FLTK is linked statically by default: its runtime package is libfltk1.3 on Debian 12 and Ubuntu 22.04 but
 # libfltk1.3t64 on Debian 13 and Ubuntu 24.04, so a package depending on it installs on only half of them,
 # while the X and font packages FLTK needs keep their names everywhere.
-#
-# The C++ runtime stays shared, although linking it in too brings the window up sooner and makes the process
-# smaller (bench/variants builds that): Debian 12's libstdc++.a calls arc4random and libgcc's static unwinder
-# calls _dl_find_object, so the binary would need C library 2.36, newer than Ubuntu 22.04's 2.35.
 option(TAMBLO_FLTK_STATIC "Link FLTK's static library (libfltk.a) into the binary" ON)
 
 find_path(TAMBLO_FLTK_INCLUDE FL/Fl.H REQUIRED)
