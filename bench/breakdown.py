@@ -116,9 +116,11 @@ def print_xtrace(path):
     if not total:
         return
     print("### X requests before the window maps (xtrace)\n")
-    print(f"{total} requests, {sum(replies.values())} of them waited for a reply (round trips)"
+    # A reply is a round trip only when the client waited for it before sending more; requests sent in one batch
+    # (XInternAtoms) wait once for all their replies, which xtrace's log does not tell apart.
+    print(f"{total} requests, {sum(replies.values())} of them with a reply; those not sent in a batch are round trips"
           f"{'' if mapped else ' (no MapWindow seen)'}.\n")
-    print("| Request | sent | round trips |")
+    print("| Request | sent | replies |")
     print("|---|---|---|")
     for name, count in sorted(requests.items(), key=lambda kv: (-replies[kv[0]], -kv[1]))[:12]:
         print(f"| {name} | {count} | {replies[name]} |")
