@@ -8,6 +8,7 @@
 #include "platform/design/layout.h"
 #include "platform/win32/frontend.h"
 #include "platform/win32/limit.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/wide.h"
 
 namespace tamblo::win32 {
@@ -19,9 +20,6 @@ constexpr std::size_t kMaxChars = layout::kAnswrMaxLen;
 WNDPROC editProc = nullptr;
 wchar_t pendingHigh = 0;  // the first half of a surrogate pair, held until its second half is typed
 bool holding = false;     // the limit is being restored; the box's messages to itself meanwhile are not checked
-
-bool IsHigh(WPARAM unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(WPARAM unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The box's text, in a buffer of its exact size that the caller wipes.
 std::wstring ReadText(HWND answr) {

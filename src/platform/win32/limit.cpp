@@ -1,21 +1,16 @@
 #include "platform/win32/limit.h"
 
+#include "platform/win32/utf16.h"
+
 namespace tamblo::win32 {
 
 namespace {
 
-bool IsHigh(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // The units the character starting at i takes: two for a surrogate pair, else one.
-std::size_t CharUnits(std::wstring_view text, std::size_t i) {
-  return IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]) ? 2 : 1;
-}
+std::size_t CharUnits(std::wstring_view text, std::size_t i) { return IsPairAt(text, i) ? 2 : 1; }
 
 // The units the character ending at i takes.
-std::size_t UnitsBefore(std::wstring_view text, std::size_t i) {
-  return i >= 2 && IsLow(text[i - 1]) && IsHigh(text[i - 2]) ? 2 : 1;
-}
+std::size_t UnitsBefore(std::wstring_view text, std::size_t i) { return i >= 2 && IsPairAt(text, i - 2) ? 2 : 1; }
 
 }  // namespace
 
@@ -45,7 +40,7 @@ std::wstring_view PastedText(std::wstring_view block, std::size_t room) {
 
 Excess FindExcess(std::wstring_view text, std::size_t caret, std::size_t maxChars) {
   caret = caret < text.size() ? caret : text.size();
-  if (caret > 0 && caret < text.size() && IsHigh(text[caret - 1]) && IsLow(text[caret])) ++caret;
+  if (caret > 0 && IsPairAt(text, caret - 1)) ++caret;
   const std::size_t chars = CountChars(text);
   std::size_t excess = chars > maxChars ? chars - maxChars : 0;
   std::size_t beforeCaret = caret;

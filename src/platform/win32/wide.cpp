@@ -2,16 +2,14 @@
 
 #include <windows.h>
 
+#include "platform/win32/limit.h"
+#include "platform/win32/utf16.h"
+
 namespace tamblo::win32 {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-bool IsHigh(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-bool IsPair(std::wstring_view wide, std::size_t i) { return IsHigh(wide[i]) && i + 1 < wide.size() && IsLow(wide[i + 1]); }
 
 char32_t Scalar(char32_t cp) { return cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? kReplacement : cp; }
 
@@ -20,13 +18,11 @@ char32_t Scalar(char32_t cp) { return cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0x
 // Both conversions count first and allocate once, so no buffer holding part of an answer is freed unwiped.
 
 Text FromWide(std::wstring_view wide) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < wide.size(); i += IsPair(wide, i) ? 2u : 1u) ++chars;
   Text out;
-  out.reserve(chars);
+  out.reserve(CountChars(wide));
   for (std::size_t i = 0; i < wide.size(); ++i) {
     const wchar_t unit = wide[i];
-    if (IsPair(wide, i)) {
+    if (IsPairAt(wide, i)) {
       out.push_back(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(wide[++i]) - 0xDC00));
     } else if (IsHigh(unit) || IsLow(unit)) {
       out.push_back(kReplacement);
