@@ -1,6 +1,7 @@
 // org.a11y.atspi.Accessible, org.a11y.atspi.Application and org.freedesktop.DBus.Properties for every node.
 #include <clocale>
 #include <cstring>
+#include <span>
 
 #include "platform/a11y/atspi/atspi.h"
 
@@ -33,19 +34,6 @@ const char* IdOf(Node node) {
   return "";
 }
 
-const char* RoleNameOf(std::uint32_t role) {
-  switch (role) {
-    case 23: return "frame";
-    case 29: return "label";
-    case 40: return "password text";
-    case 43: return "push button";
-    case 61: return "text";
-    case 75: return "application";
-    case 101: return "notification";
-    default: return "unknown";
-  }
-}
-
 std::string Locale() {
   const char* locale = std::setlocale(LC_MESSAGES, nullptr);
   return locale == nullptr ? "C" : locale;
@@ -60,15 +48,13 @@ bool AppendProperty(Node node, const char* interface, const std::string& name, D
   return false;
 }
 
-template <std::size_t N>
-void AppendAll(Node node, const char* interface, const std::array<const char*, N>& names, DBusMessageIter& dict) {
-  for (const char* name : names) {
-    DBusMessageIter entry;
-    dbus_message_iter_open_container(&dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
-    AppendString(entry, name);
-    AppendProperty(node, interface, name, entry);
-    dbus_message_iter_close_container(&dict, &entry);
-  }
+// The properties of an interface with any; none for the others.
+std::span<const char* const> PropertiesOf(const char* interface) {
+  if (std::strcmp(interface, kAccessible) == 0) return kAccessibleProperties;
+  if (std::strcmp(interface, kApplication) == 0) return kApplicationProperties;
+  if (std::strcmp(interface, kText) == 0) return kTextProperties;
+  if (std::strcmp(interface, kAction) == 0) return kActionProperties;
+  return {};
 }
 
 DBusMessage* GetAll(Node node, DBusMessage* call, const char* interface) {
@@ -78,13 +64,15 @@ DBusMessage* GetAll(Node node, DBusMessage* call, const char* interface) {
   DBusMessageIter dict;
   dbus_message_iter_init_append(reply, &iter);
   dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{sv}", &dict);
-  if (std::strcmp(interface, kAccessible) == 0) AppendAll(node, interface, kAccessibleProperties, dict);
-  if (Serves(node, interface) && std::strcmp(interface, kApplication) == 0) {
-    AppendAll(node, interface, kApplicationProperties, dict);
-  }
-  if (Serves(node, interface) && std::strcmp(interface, kText) == 0) AppendAll(node, interface, kTextProperties, dict);
-  if (Serves(node, interface) && std::strcmp(interface, kAction) == 0) {
-    AppendAll(node, interface, kActionProperties, dict);
+  // Every node serves Accessible; the other interfaces' properties belong to the nodes that serve them.
+  if (Serves(node, interface)) {
+    for (const char* name : PropertiesOf(interface)) {
+      DBusMessageIter entry;
+      dbus_message_iter_open_container(&dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+      AppendString(entry, name);
+      AppendProperty(node, interface, name, entry);
+      dbus_message_iter_close_container(&dict, &entry);
+    }
   }
   dbus_message_iter_close_container(&iter, &dict);
   return reply;
@@ -269,7 +257,7 @@ DBusMessage* HandleAccessible(Node node, DBusMessage* call) {
     return reply;
   }
   if (std::strcmp(member, "GetRoleName") == 0 || std::strcmp(member, "GetLocalizedRoleName") == 0) {
-    return ReplyString(call, RoleNameOf(RoleOf(node, Self().view)));
+    return ReplyString(call, RoleNameOf(node, Self().view));
   }
   if (std::strcmp(member, "GetState") == 0) return ReplyState(call, node);
   if (std::strcmp(member, "GetAttributes") == 0) return ReplyAttributes(call);

@@ -55,9 +55,10 @@ bool FromPath(const char* path, Node& node);
 Node ParentOf(Node node);
 std::vector<Node> ChildrenOf(Node node);
 
-// What a screen reader reads of a node, from the view: AT-SPI role and state numbers, the accessible name,
-// the relations (AT-SPI relation number and targets), and the D-Bus interfaces the node serves.
+// What a screen reader reads of a node, from the view: AT-SPI role (number and name) and state numbers, the
+// accessible name, the relations (AT-SPI relation number and targets), and the D-Bus interfaces the node serves.
 std::uint32_t RoleOf(Node node, const View& view);
+const char* RoleNameOf(Node node, const View& view);
 std::uint64_t StatesOf(Node node, const View& view);
 Text NameOf(Node node, const View& view);
 std::vector<std::pair<std::uint32_t, std::vector<Node>>> RelationsOf(Node node, const View& view);

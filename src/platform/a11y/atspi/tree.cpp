@@ -138,6 +138,19 @@ std::uint32_t RoleOf(Node node, const View& view) {
   return 0;
 }
 
+const char* RoleNameOf(Node node, const View& view) {
+  switch (RoleOf(node, view)) {
+    case kRoleFrame: return "frame";
+    case kRoleLabel: return "label";
+    case kRolePasswordText: return "password text";
+    case kRolePushButton: return "push button";
+    case kRoleText: return "text";
+    case kRoleApplication: return "application";
+    case kRoleNotification: return "notification";
+    default: return "unknown";
+  }
+}
+
 std::uint64_t StatesOf(Node node, const View& view) {
   if (node == Node::Root) return 0;
   std::uint64_t states = Bits({kEnabled, kSensitive});
