@@ -39,8 +39,9 @@ int OnConnectionLost(Display* /*display*/) {
 // Xlib's default handler ends the program on any protocol error; a refused request is not worth that.
 int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
-// Every atom FLTK's opener and Tamblo's window ask for before the first frame. FLTK interns them one by one, a
-// round trip each; interned here in one batch, Xlib answers the later single requests from its own cache.
+// Every atom FLTK's opener and Tamblo's window ask for before the first frame, the launch's included. FLTK
+// interns them one by one, a round trip each; interned here in one batch, Xlib answers the later single requests
+// (and Tamblo's own batches) from its own cache.
 constexpr const char* kAtomsBeforeFirstFrame[] = {
     "WM_DELETE_WINDOW", "WM_PROTOCOLS", "_MOTIF_WM_HINTS", "TARGETS", "CLIPBOARD", "TIMESTAMP",
     "PRIMARY_TIMESTAMP", "CLIPBOARD_TIMESTAMP", "XdndAware", "XdndSelection", "XdndEnter", "XdndTypeList",
@@ -48,7 +49,8 @@ constexpr const char* kAtomsBeforeFirstFrame[] = {
     "text/plain;charset=UTF-8", "text/plain;charset=utf-8", "text/plain", "TEXT", "COMPOUND_TEXT", "UTF8_STRING",
     "image/bmp", "image/png", "INCR", "_NET_WM_PID", "_NET_WM_NAME", "_NET_WM_ICON_NAME",
     "_NET_SUPPORTING_WM_CHECK", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_FULLSCREEN_MONITORS",
-    "_NET_WORKAREA", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW", "WM_LOCALE_NAME",
+    "_NET_WORKAREA", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW", "WM_LOCALE_NAME", "_NET_STARTUP_ID",
+    "_NET_WM_USER_TIME",
 };
 
 void InternAtomsAtOnce(Display* display) {

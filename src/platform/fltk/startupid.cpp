@@ -16,8 +16,8 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 std::optional<std::uint32_t> StartupTime(std::string_view id) {
   const std::size_t mark = id.rfind(kTimeMark);
   if (mark == std::string_view::npos) return std::nullopt;
+  // from_chars takes digits only, no sign or blank, so reading to the end checks them all.
   const std::string_view digits = id.substr(mark + kTimeMark.size());
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit)) return std::nullopt;
   std::uint32_t time = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), time);
   if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
