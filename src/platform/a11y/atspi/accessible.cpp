@@ -250,12 +250,7 @@ DBusMessage* HandleAccessible(Node node, DBusMessage* call) {
     return ReplyInt(call, -1);
   }
   if (std::strcmp(member, "GetRelationSet") == 0) return ReplyRelations(call, node);
-  if (std::strcmp(member, "GetRole") == 0) {
-    const dbus_uint32_t role = RoleOf(node, Self().view);
-    DBusMessage* reply = dbus_message_new_method_return(call);
-    if (reply != nullptr) dbus_message_append_args(reply, DBUS_TYPE_UINT32, &role, DBUS_TYPE_INVALID);
-    return reply;
-  }
+  if (std::strcmp(member, "GetRole") == 0) return ReplyUint(call, RoleOf(node, Self().view));
   if (std::strcmp(member, "GetRoleName") == 0 || std::strcmp(member, "GetLocalizedRoleName") == 0) {
     return ReplyString(call, RoleNameOf(node, Self().view));
   }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,23 @@
 #include "platform/a11y/plugin.h"
 
 namespace tamblo::a11y {
+
+// AT-SPI's state numbers (AtspiStateType), bits of the 64-bit set.
+enum State : unsigned {
+  kActive = 1,
+  kEditable = 7,
+  kEnabled = 8,
+  kFocusable = 11,
+  kFocused = 12,
+  kMultiLine = 17,
+  kSensitive = 24,
+  kShowing = 25,
+  kSingleLine = 26,
+  kVisible = 30,
+  kInvalidEntry = 36,
+  kSelectableText = 38,
+  kIsDefault = 39,
+};
 
 // The objects: the application, its window, and the window's controls in tab order.
 enum class Node { Root, Frame, Prompt, Answr, EMsg, OKbut };
@@ -60,9 +78,17 @@ std::vector<Node> ChildrenOf(Node node);
 std::uint32_t RoleOf(Node node, const View& view);
 const char* RoleNameOf(Node node, const View& view);
 std::uint64_t StatesOf(Node node, const View& view);
+// The name of a state StatesOf sets, as state-change events carry it; null for any other.
+const char* StateName(unsigned state);
 Text NameOf(Node node, const View& view);
 std::vector<std::pair<std::uint32_t, std::vector<Node>>> RelationsOf(Node node, const View& view);
 std::vector<const char*> InterfacesOf(Node node);
+
+// AtspiCoordType SCREEN: coordinates on the screen, not within the window or the parent.
+inline constexpr std::uint32_t kScreenCoords = 0;
+
+// The node's box in the given AtspiCoordType coordinates; the window's client area stands for the window.
+TamA11yRect BoxOf(Node node, std::uint32_t coords);
 
 // True when the node serves the named D-Bus interface.
 bool Serves(Node node, const char* interface);
@@ -80,9 +106,12 @@ void AppendVariant(DBusMessageIter& iter, const std::string& text);
 void AppendVariant(DBusMessageIter& iter, std::int32_t value);
 void AppendVariant(DBusMessageIter& iter, Node node);
 
-// A reply holding one value of a basic type, and an error reply.
+// A reply holding one value of a basic type, int32 values one after another or (asStruct) in one struct, and an
+// error reply.
 DBusMessage* ReplyBool(DBusMessage* call, bool value);
 DBusMessage* ReplyInt(DBusMessage* call, std::int32_t value);
+DBusMessage* ReplyUint(DBusMessage* call, std::uint32_t value);
+DBusMessage* ReplyInts(DBusMessage* call, std::initializer_list<std::int32_t> values, bool asStruct = false);
 DBusMessage* ReplyString(DBusMessage* call, const std::string& text);
 DBusMessage* ReplyInvalidArgs(DBusMessage* call);
 

@@ -7,58 +7,12 @@ namespace tamblo::a11y {
 
 namespace {
 
-// AtspiCoordType: SCREEN 0, WINDOW 1, PARENT 2.
-constexpr std::uint32_t kScreen = 0;
-
 // AtspiComponentLayer: WIDGET 3, WINDOW 7.
 constexpr std::uint32_t kWidgetLayer = 3;
 constexpr std::uint32_t kWindowLayer = 7;
 
-// AT-SPI's state number for visible.
-constexpr unsigned kVisibleState = 30;
-
-// The node's box in the given coordinates; the window's client area stands for the window.
-TamA11yRect BoxOf(Node node, std::uint32_t coords) {
-  const TamA11yHost& host = *Self().host;
-  TamA11yRect window{0, 0, 0, 0};
-  host.extents(host.data, -1, &window);
-  if (node == Node::Frame) {
-    if (coords != kScreen) return {0, 0, window.width, window.height};
-    return window;
-  }
-  TamA11yRect box{0, 0, 0, 0};
-  host.extents(host.data, ControlOf(node), &box);
-  if (coords == kScreen) {
-    box.x += window.x;
-    box.y += window.y;
-  }
-  return box;
-}
-
 bool Contains(const TamA11yRect& box, std::int32_t x, std::int32_t y) {
   return x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height;
-}
-
-DBusMessage* ReplyInts(DBusMessage* call, std::initializer_list<std::int32_t> values, bool asStruct) {
-  DBusMessage* reply = dbus_message_new_method_return(call);
-  if (reply == nullptr) return nullptr;
-  DBusMessageIter iter;
-  DBusMessageIter inner;
-  dbus_message_iter_init_append(reply, &iter);
-  DBusMessageIter* target = &iter;
-  if (asStruct) {
-    dbus_message_iter_open_container(&iter, DBUS_TYPE_STRUCT, nullptr, &inner);
-    target = &inner;
-  }
-  for (std::int32_t value : values) dbus_message_iter_append_basic(target, DBUS_TYPE_INT32, &value);
-  if (asStruct) dbus_message_iter_close_container(&iter, &inner);
-  return reply;
-}
-
-DBusMessage* ReplyUint(DBusMessage* call, std::uint32_t value) {
-  DBusMessage* reply = dbus_message_new_method_return(call);
-  if (reply != nullptr) dbus_message_append_args(reply, DBUS_TYPE_UINT32, &value, DBUS_TYPE_INVALID);
-  return reply;
 }
 
 DBusMessage* AtPoint(Node node, DBusMessage* call, bool childWanted) {
@@ -75,7 +29,7 @@ DBusMessage* AtPoint(Node node, DBusMessage* call, bool childWanted) {
   DBusMessageIter iter;
   dbus_message_iter_init_append(reply, &iter);
   for (const Node child : ChildrenOf(node)) {
-    if ((StatesOf(child, Self().view) & (std::uint64_t{1} << kVisibleState)) != 0 &&
+    if ((StatesOf(child, Self().view) & (std::uint64_t{1} << kVisible)) != 0 &&
         Contains(BoxOf(child, coords), x, y)) {
       AppendRef(iter, child);
       return reply;
@@ -86,6 +40,23 @@ DBusMessage* AtPoint(Node node, DBusMessage* call, bool childWanted) {
 }
 
 }  // namespace
+
+TamA11yRect BoxOf(Node node, std::uint32_t coords) {
+  const TamA11yHost& host = *Self().host;
+  TamA11yRect window{0, 0, 0, 0};
+  host.extents(host.data, -1, &window);
+  if (node == Node::Frame) {
+    if (coords != kScreenCoords) return {0, 0, window.width, window.height};
+    return window;
+  }
+  TamA11yRect box{0, 0, 0, 0};
+  host.extents(host.data, ControlOf(node), &box);
+  if (coords == kScreenCoords) {
+    box.x += window.x;
+    box.y += window.y;
+  }
+  return box;
+}
 
 DBusMessage* HandleComponent(Node node, DBusMessage* call) {
   const char* member = dbus_message_get_member(call);
@@ -100,7 +71,7 @@ DBusMessage* HandleComponent(Node node, DBusMessage* call) {
     return ReplyInts(call, {box.x, box.y, box.width, box.height}, true);
   }
   if (is("GetSize")) {
-    const TamA11yRect box = BoxOf(node, kScreen);
+    const TamA11yRect box = BoxOf(node, kScreenCoords);
     return ReplyInts(call, {box.width, box.height}, false);
   }
   if (is("Contains")) return AtPoint(node, call, false);

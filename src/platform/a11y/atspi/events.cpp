@@ -7,29 +7,6 @@ namespace tamblo::a11y {
 
 namespace {
 
-// The names of the states StatesOf sets, by AT-SPI state number.
-const char* StateName(unsigned state) {
-  switch (state) {
-    case 1: return "active";
-    case 7: return "editable";
-    case 8: return "enabled";
-    case 11: return "focusable";
-    case 12: return "focused";
-    case 17: return "multi-line";
-    case 24: return "sensitive";
-    case 25: return "showing";
-    case 26: return "single-line";
-    case 30: return "visible";
-    case 36: return "invalid-entry";
-    case 38: return "selectable-text";
-    case 39: return "is-default";
-    default: return nullptr;
-  }
-}
-
-constexpr unsigned kActiveState = 1;
-constexpr unsigned kFocusedState = 12;
-
 template <typename Data>
 void Emit(Node node, const char* kind, const char* member, const char* minor, std::int32_t detail1,
           std::int32_t detail2, const Data& data) {
@@ -104,19 +81,19 @@ void ReportChanges(const View& before, const View& after) {
     for (unsigned state = 0; state < 64; ++state) {
       if ((lost >> state & 1U) != 0) EmitState(node, state, false);
     }
-    if (node == Node::Frame && (lost >> kActiveState & 1U) != 0) {
+    if (node == Node::Frame && (lost >> kActive & 1U) != 0) {
       Emit(node, "Window", "Deactivate", "", 0, 0, ToUtf8(NameOf(node, after)));
     }
   }
   for (const Node node : kNodes) {
     const std::uint64_t gained = StatesOf(node, after) & ~StatesOf(node, before);
-    if (node == Node::Frame && (gained >> kActiveState & 1U) != 0) {
+    if (node == Node::Frame && (gained >> kActive & 1U) != 0) {
       Emit(node, "Window", "Activate", "", 0, 0, ToUtf8(NameOf(node, after)));
     }
     for (unsigned state = 0; state < 64; ++state) {
       if ((gained >> state & 1U) != 0) EmitState(node, state, true);
     }
-    if ((gained >> kFocusedState & 1U) != 0) Emit(node, "Focus", "Focus", "", 0, 0, std::int32_t{0});
+    if ((gained >> kFocused & 1U) != 0) Emit(node, "Focus", "Focus", "", 0, 0, std::int32_t{0});
   }
 }
 

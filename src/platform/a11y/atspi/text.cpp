@@ -78,15 +78,6 @@ DBusMessage* ReplySpan(DBusMessage* call, const Text& text, Span span) {
   return reply;
 }
 
-DBusMessage* ReplyInts(DBusMessage* call, std::initializer_list<std::int32_t> values) {
-  DBusMessage* reply = dbus_message_new_method_return(call);
-  if (reply == nullptr) return nullptr;
-  DBusMessageIter iter;
-  dbus_message_iter_init_append(reply, &iter);
-  for (std::int32_t value : values) dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &value);
-  return reply;
-}
-
 // Text attributes: Tamblo's texts have none worth naming, so the set is empty, here over the whole text.
 DBusMessage* ReplyAttributes(DBusMessage* call, const Text* range) {
   DBusMessage* reply = dbus_message_new_method_return(call);
@@ -107,12 +98,8 @@ DBusMessage* ReplyAttributes(DBusMessage* call, const Text* range) {
 
 // The control's box stands in for each character's: Tamblo does not measure its glyphs for screen readers.
 DBusMessage* ReplyExtents(DBusMessage* call, Node node) {
-  const TamA11yHost& host = *Self().host;
-  TamA11yRect box{0, 0, 0, 0};
-  TamA11yRect window{0, 0, 0, 0};
-  host.extents(host.data, ControlOf(node), &box);
-  host.extents(host.data, -1, &window);
-  return ReplyInts(call, {window.x + box.x, window.y + box.y, box.width, box.height});
+  const TamA11yRect box = BoxOf(node, kScreenCoords);
+  return ReplyInts(call, {box.x, box.y, box.width, box.height});
 }
 
 bool Is(const char* member, const char* name) { return std::strcmp(member, name) == 0; }

@@ -19,23 +19,6 @@ constexpr std::uint32_t kRoleApplication = 75;
 // Browsers show an alert, a message that appears in the page for the user's attention, with this role.
 constexpr std::uint32_t kRoleNotification = 101;
 
-// AT-SPI's state numbers (AtspiStateType), bits of the 64-bit set.
-enum State : unsigned {
-  kActive = 1,
-  kEditable = 7,
-  kEnabled = 8,
-  kFocusable = 11,
-  kFocused = 12,
-  kMultiLine = 17,
-  kSensitive = 24,
-  kShowing = 25,
-  kSingleLine = 26,
-  kVisible = 30,
-  kInvalidEntry = 36,
-  kSelectableText = 38,
-  kIsDefault = 39,
-};
-
 // AT-SPI's relation numbers (AtspiRelationType).
 constexpr std::uint32_t kLabelFor = 1;
 constexpr std::uint32_t kLabelledBy = 2;
@@ -136,6 +119,25 @@ std::uint32_t RoleOf(Node node, const View& view) {
     case Node::OKbut: return kRolePushButton;
   }
   return 0;
+}
+
+const char* StateName(unsigned state) {
+  switch (state) {
+    case kActive: return "active";
+    case kEditable: return "editable";
+    case kEnabled: return "enabled";
+    case kFocusable: return "focusable";
+    case kFocused: return "focused";
+    case kMultiLine: return "multi-line";
+    case kSensitive: return "sensitive";
+    case kShowing: return "showing";
+    case kSingleLine: return "single-line";
+    case kVisible: return "visible";
+    case kInvalidEntry: return "invalid-entry";
+    case kSelectableText: return "selectable-text";
+    case kIsDefault: return "is-default";
+    default: return nullptr;
+  }
 }
 
 const char* RoleNameOf(Node node, const View& view) {

@@ -71,6 +71,24 @@ DBusMessage* ReplyBool(DBusMessage* call, bool value) {
 
 DBusMessage* ReplyInt(DBusMessage* call, std::int32_t value) { return ReplyBasic(call, DBUS_TYPE_INT32, &value); }
 
+DBusMessage* ReplyUint(DBusMessage* call, std::uint32_t value) { return ReplyBasic(call, DBUS_TYPE_UINT32, &value); }
+
+DBusMessage* ReplyInts(DBusMessage* call, std::initializer_list<std::int32_t> values, bool asStruct) {
+  DBusMessage* reply = dbus_message_new_method_return(call);
+  if (reply == nullptr) return nullptr;
+  DBusMessageIter iter;
+  DBusMessageIter inner;
+  dbus_message_iter_init_append(reply, &iter);
+  DBusMessageIter* target = &iter;
+  if (asStruct) {
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_STRUCT, nullptr, &inner);
+    target = &inner;
+  }
+  for (std::int32_t value : values) dbus_message_iter_append_basic(target, DBUS_TYPE_INT32, &value);
+  if (asStruct) dbus_message_iter_close_container(&iter, &inner);
+  return reply;
+}
+
 DBusMessage* ReplyString(DBusMessage* call, const std::string& text) {
   const char* value = text.c_str();
   return ReplyBasic(call, DBUS_TYPE_STRING, &value);
