@@ -9,11 +9,6 @@ namespace tamblo::a11y {
 
 namespace {
 
-constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
-constexpr const char* kApplication = "org.a11y.atspi.Application";
-constexpr const char* kText = "org.a11y.atspi.Text";
-constexpr const char* kAction = "org.a11y.atspi.Action";
-
 // The properties each interface has, for GetAll.
 constexpr std::array<const char*, 6> kAccessibleProperties{"Name",       "Description", "Parent",
                                                            "ChildCount", "Locale",      "AccessibleId"};

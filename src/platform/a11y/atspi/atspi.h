@@ -32,6 +32,14 @@ enum State : unsigned {
   kIsDefault = 39,
 };
 
+// The D-Bus interfaces the nodes serve.
+inline constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
+inline constexpr const char* kApplication = "org.a11y.atspi.Application";
+inline constexpr const char* kComponent = "org.a11y.atspi.Component";
+inline constexpr const char* kText = "org.a11y.atspi.Text";
+inline constexpr const char* kEditableText = "org.a11y.atspi.EditableText";
+inline constexpr const char* kAction = "org.a11y.atspi.Action";
+
 // The objects: the application, its window, and the window's controls in tab order.
 enum class Node { Root, Frame, Prompt, Answr, EMsg, OKbut };
 inline constexpr std::array<Node, 6> kNodes{Node::Root,  Node::Frame, Node::Prompt,

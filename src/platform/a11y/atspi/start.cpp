@@ -23,12 +23,12 @@ DBusMessage* Dispatch(Node node, const char* interface, DBusMessage* call) {
     const char* interface;
     Handler handler;
   };
-  static constexpr std::array<Entry, 6> kHandlers{{{"org.a11y.atspi.Accessible", HandleAccessible},
-                                                   {"org.a11y.atspi.Application", HandleApplication},
-                                                   {"org.a11y.atspi.Component", HandleComponent},
-                                                   {"org.a11y.atspi.Text", HandleText},
-                                                   {"org.a11y.atspi.EditableText", HandleEditableText},
-                                                   {"org.a11y.atspi.Action", HandleAction}}};
+  static constexpr std::array<Entry, 6> kHandlers{{{kAccessible, HandleAccessible},
+                                                   {kApplication, HandleApplication},
+                                                   {kComponent, HandleComponent},
+                                                   {kText, HandleText},
+                                                   {kEditableText, HandleEditableText},
+                                                   {kAction, HandleAction}}};
   for (const Entry& entry : kHandlers) {
     // A call that names no interface goes to the first that has the method.
     if (interface != nullptr && !Is(interface, entry.interface)) continue;

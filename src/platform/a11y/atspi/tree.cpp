@@ -226,14 +226,12 @@ bool Serves(Node node, const char* interface) {
 
 std::vector<const char*> InterfacesOf(Node node) {
   switch (node) {
-    case Node::Root: return {"org.a11y.atspi.Accessible", "org.a11y.atspi.Application"};
-    case Node::Frame: return {"org.a11y.atspi.Accessible", "org.a11y.atspi.Component"};
+    case Node::Root: return {kAccessible, kApplication};
+    case Node::Frame: return {kAccessible, kComponent};
     case Node::Prompt:
-    case Node::EMsg: return {"org.a11y.atspi.Accessible", "org.a11y.atspi.Component", "org.a11y.atspi.Text"};
-    case Node::Answr:
-      return {"org.a11y.atspi.Accessible", "org.a11y.atspi.Component", "org.a11y.atspi.Text",
-              "org.a11y.atspi.EditableText"};
-    case Node::OKbut: return {"org.a11y.atspi.Accessible", "org.a11y.atspi.Component", "org.a11y.atspi.Action"};
+    case Node::EMsg: return {kAccessible, kComponent, kText};
+    case Node::Answr: return {kAccessible, kComponent, kText, kEditableText};
+    case Node::OKbut: return {kAccessible, kComponent, kAction};
   }
   return {};
 }
