@@ -20,7 +20,8 @@ if(NOT WIN32)
   add_custom_target(tamblo_docs ALL DEPENDS ${doc_dir}/tamblo.1.gz ${doc_dir}/changelog.gz)
 
   install(FILES ${doc_dir}/tamblo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  # The copyright file holds the licence, and FLTK's beside it, so LICENSE is not installed a second time.
+  # The copyright file holds the licence, and those of what is linked in beside it, so LICENSE is not installed a
+  # second time.
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${doc_dir}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
@@ -45,9 +46,9 @@ its last argument, without a shell. It is meant for scripts and desktop
 shortcuts that need one answer, such as a password or a host name, from a
 person.")
 
-# The .deb: dpkg-shlibdeps works out Depends from the binary's libraries. With FLTK linked in, they are
-# the C and C++ runtimes and the X and font libraries, whose package names are the same on every current
-# Debian and Ubuntu release.
+# The .deb: dpkg-shlibdeps works out Depends from the binary's and the plugin's libraries. With FLTK and the
+# C++ runtime linked in, they are the C library, the X and font libraries and libdbus, whose package names are
+# the same on every current Debian and Ubuntu release.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TAMBLO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
