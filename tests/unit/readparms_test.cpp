@@ -13,13 +13,12 @@ namespace {
 // Runs ReadParms on a UTF-8 tail; empty when it went through the failure box and status 2.
 std::optional<parmset> Read(const std::string& tail) {
   fake::Reset();
-  try {
-    return ReadParms(FromUtf8(tail));
-  } catch (const fake::ProgramEnded& ended) {
-    EXPECT_EQ(ended.status, kExitFailed);
-    EXPECT_EQ(fake::Fake().failureBoxes, 1);
-    return std::nullopt;
-  }
+  parmset parms;
+  const std::optional<int> ended = fake::EndStatusOf([&] { parms = ReadParms(FromUtf8(tail)); });
+  if (!ended) return parms;
+  EXPECT_EQ(*ended, kExitFailed);
+  EXPECT_EQ(fake::Fake().failureBoxes, 1);
+  return std::nullopt;
 }
 
 struct Expected {

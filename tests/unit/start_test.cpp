@@ -89,18 +89,6 @@ TEST(SplitWords, RefusesUnbalancedQuotesAndTrailingBackslash) {
   }
 }
 
-// The status the program ended with while running f, which must end it.
-template <typename F>
-int EndStatus(F f) {
-  try {
-    f();
-  } catch (const fake::ProgramEnded& ended) {
-    return ended.status;
-  }
-  ADD_FAILURE() << "the program did not end";
-  return -1;
-}
-
 // The caller's answer is overwritten in place, not just emptied, whether the start succeeds or fails: Tamblo
 // never comes back to it.
 TEST(StartPgm, WipesTheAnswerItIsGivenWhicheverWayItEnds) {
@@ -119,7 +107,7 @@ TEST(StartPgm, WipesTheAnswerItIsGivenWhicheverWayItEnds) {
     Text answer = U"correct horse battery staple";
     const char32_t* data = answer.data();
     const std::size_t size = answer.size();
-    EXPECT_EQ(EndStatus([&] { StartPgm(parms, answer); }), row.status);
+    EXPECT_EQ(fake::EndStatusOf([&] { StartPgm(parms, answer); }), row.status);
     ASSERT_TRUE(fake::Fake().started.has_value());
     EXPECT_EQ(fake::Fake().started->command, U"prog correct horse battery staple");
     EXPECT_TRUE(answer.empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,9 @@ class Lifecycle : public ::testing::Test {
   // Runs Tamblo as main does and returns its exit status, whether Run returned it or the program ended.
   int RunTamblo(const Text& tail, const std::vector<fake::Action>& script = {}) {
     ui().script.assign(script.begin(), script.end());
-    try {
-      return form_.Run(tail);
-    } catch (const fake::ProgramEnded& ended) {
-      return ended.status;
-    }
+    int returned = -1;
+    const std::optional<int> ended = fake::EndStatusOf([&] { returned = form_.Run(tail); });
+    return ended.value_or(returned);
   }
 
   static fake::State& ui() { return fake::Fake(); }

@@ -17,6 +17,17 @@ struct ProgramEnded {
   int status;
 };
 
+// The status the program ended with while f ran; none when f returned instead.
+template <typename F>
+std::optional<int> EndStatusOf(F&& f) {
+  try {
+    std::forward<F>(f)();
+  } catch (const ProgramEnded& ended) {
+    return ended.status;
+  }
+  return std::nullopt;
+}
+
 // One thing the user (or the window system) does while the event loop runs.
 struct Action {
   enum Kind { Type, Confirm, Close, LoseDisplay } kind;
