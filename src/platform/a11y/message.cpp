@@ -97,6 +97,7 @@ class Reader {
     at_ += count;
     return true;
   }
+  [[nodiscard]] std::size_t At() const { return at_; }
 
  private:
   std::string_view bytes_;
@@ -111,6 +112,9 @@ bool SkipValue(Reader& reader, char type) {
   std::uint8_t byte = 0;
   switch (type) {
     case 'y': return reader.Byte(byte);
+    case 'n':
+    case 'q': return reader.Align(2) && reader.Skip(2);
+    case 'h':
     case 'b':
     case 'u':
     case 'i': return reader.U32(number);
@@ -124,14 +128,17 @@ bool SkipValue(Reader& reader, char type) {
   }
 }
 
+bool IsSignal(const Message& message, std::string_view interface, std::string_view member,
+              std::string_view signature) {
+  return message.type == kSignal && message.interface == interface && message.member == member &&
+         message.signature == signature;
+}
+
 }  // namespace
 
 std::string MethodCall(const Call& call) {
   Writer body;
-  if (!call.first.empty()) {
-    body.String(call.first);
-    body.String(call.second);
-  }
+  for (const std::string_view text : call.strings) body.String(text);
   Writer message;
   message.Byte('l');
   message.Byte(kMethodCall);
@@ -145,7 +152,7 @@ std::string MethodCall(const Call& call) {
   message.Field(kFieldDestination, 's', call.destination);
   message.Field(kFieldInterface, 's', call.interface);
   message.Field(kFieldMember, 's', call.member);
-  if (!call.first.empty()) message.Field(kFieldSignature, 'g', "ss");
+  if (!call.strings.empty()) message.Field(kFieldSignature, 'g', std::string(call.strings.size(), 's'));
   message.PatchU32(lengthAt, static_cast<std::uint32_t>(message.Size() - lengthAt - 4));
   message.Pad(8);
   return message.Bytes() + body.Bytes();
@@ -174,6 +181,9 @@ Parse ParseMessage(std::string_view bytes, Message& message, std::size_t& length
   Reader fields(bytes.substr(0, kFixedHeader + fieldsLength), message.bigEndian);
   fields.Skip(kFixedHeader);
   message.replySerial = 0;
+  message.path = {};
+  message.interface = {};
+  message.member = {};
   message.signature = {};
   for (;;) {
     std::uint8_t code = 0;
@@ -184,6 +194,12 @@ Parse ParseMessage(std::string_view bytes, Message& message, std::size_t& length
       if (!fields.U32(message.replySerial)) return Parse::Bad;
     } else if (code == kFieldSignature && type[0] == 'g') {
       if (!fields.Signature(message.signature)) return Parse::Bad;
+    } else if (code == kFieldPath && type[0] == 'o') {
+      if (!fields.String(message.path)) return Parse::Bad;
+    } else if (code == kFieldInterface && type[0] == 's') {
+      if (!fields.String(message.interface)) return Parse::Bad;
+    } else if (code == kFieldMember && type[0] == 's') {
+      if (!fields.String(message.member)) return Parse::Bad;
     } else if (!SkipValue(fields, type[0])) {
       return Parse::Bad;
     }
@@ -198,6 +214,46 @@ bool AnswersTrue(const Message& message) {
   std::string_view type;
   std::uint32_t value = 0;
   return body.Signature(type) && type == "b" && body.U32(value) && value != 0;
+}
+
+bool AnswerString(const Message& message, std::string_view& text) {
+  if (message.type != kMethodReturn || message.signature != "s") return false;
+  Reader body(message.body, message.bigEndian);
+  return body.String(text);
+}
+
+bool PropertyTurnedTrue(const Message& message, std::string_view interface,
+                        const std::vector<std::string_view>& names) {
+  if (!IsSignal(message, "org.freedesktop.DBus.Properties", "PropertiesChanged", "sa{sv}as")) return false;
+  Reader body(message.body, message.bigEndian);
+  std::string_view changed;
+  std::uint32_t bytes = 0;
+  if (!body.String(changed) || changed != interface || !body.U32(bytes) || !body.Align(8)) return false;
+  const std::size_t end = body.At() + bytes;
+  bool turnedTrue = false;
+  while (body.At() < end) {
+    std::string_view name;
+    std::string_view type;
+    if (!body.Align(8) || !body.String(name) || !body.Signature(type) || type.size() != 1) return turnedTrue;
+    if (type == "b") {
+      std::uint32_t value = 0;
+      if (!body.U32(value)) return turnedTrue;
+      for (const std::string_view wanted : names) turnedTrue = turnedTrue || (name == wanted && value != 0);
+    } else if (!SkipValue(body, type[0])) {
+      // A value of a container type: what came before it still counts.
+      return turnedTrue;
+    }
+  }
+  return turnedTrue;
+}
+
+bool NameGained(const Message& message, std::string_view name) {
+  if (!IsSignal(message, "org.freedesktop.DBus", "NameOwnerChanged", "sss")) return false;
+  Reader body(message.body, message.bigEndian);
+  std::string_view owned;
+  std::string_view before;
+  std::string_view after;
+  return body.String(owned) && body.String(before) && body.String(after) && owned == name && !after.empty();
 }
 
 }  // namespace tamblo::a11y

@@ -1,5 +1,5 @@
-// The seam between the Linux front end and libtamblo-a11y, the plugin that shows the query window to screen
-// readers over AT-SPI. The front end loads the plugin only when assistive technology is on. Only C types cross
+// The seam between a Linux front end and libtamblo-a11y, the plugin that shows Tamblo's windows to screen readers over
+// AT-SPI. The front end's loader (switch.h) loads the plugin only when assistive technology is on. Only C types cross
 // here (plain structs, function pointers, UTF-8), so neither side sees the other's toolkit and the plugin exports a
 // single extern "C" function. Every call, both ways, runs on the event loop's thread.
 #pragma once
@@ -7,10 +7,21 @@
 #include <cstddef>
 
 // Raised whenever either side's structures change shape.
-inline constexpr unsigned kTamA11yAbi = 1;
+inline constexpr unsigned kTamA11yAbi = 2;
 
-// The window's controls, in tab order.
-enum TamA11yControl : int { kTamPrompt = 0, kTamAnswr = 1, kTamEMsg = 2, kTamOKbut = 3, kTamControls = 4 };
+// The controls: the query window's in tab order, then the failure box's text and its OK button.
+enum TamA11yControl : int {
+  kTamPrompt = 0,
+  kTamAnswr = 1,
+  kTamEMsg = 2,
+  kTamOKbut = 3,
+  kTamFailText = 4,
+  kTamFailOK = 5,
+  kTamControls = 6
+};
+
+// The windows, where a call takes a window instead of a control.
+enum TamA11yWindow : int { kTamQuery = -1, kTamFailure = -2 };
 
 // A rectangle in pixels.
 struct TamA11yRect {
@@ -20,30 +31,41 @@ struct TamA11yRect {
   int height;
 };
 
-// What the plugin may read from the window and ask of it. `data` goes back as the first argument of every call.
+// One key event as the window system reported it, before the window handles it.
+struct TamA11yKey {
+  int pressed;         // 1 for a press, 0 for a release
+  unsigned keysym;     // the X keysym, with the modifiers applied
+  unsigned keycode;    // the hardware key code
+  unsigned modifiers;  // the X modifier mask
+  unsigned time;       // the window system's time of the event, in milliseconds
+  const char* text;    // UTF-8: what the key types, or the keysym's name when it types nothing
+  int isText;          // true when the key types printable text
+};
+
+// What the plugin may read from the windows and ask of them. `data` goes back as the first argument of every call.
 struct TamA11yHost {
   unsigned abi;
   void* data;
-  // The window's title and the toolkit's name and version, UTF-8, valid while the plugin runs.
+  // The query window's title and the toolkit's name and version, UTF-8, valid while the plugin runs.
   const char* title;
   const char* toolkit;
   const char* toolkitVersion;
-  // True when the session bus has already said that assistive technology is on; false when the front end could not
-  // ask it, and the plugin asks itself.
-  int statusKnown;
 
   // A control's text as the window shows it, UTF-8, valid until the next call: the masked answer box gives one "*"
   // per character, never the answer.
   const char* (*shownText)(void* data, int control);
   // True while the answer box masks its characters.
   int (*masked)(void* data);
+  // True when OK would take the answer as it stands: it is long enough.
+  int (*answerValid)(void* data);
   // The caret's position in the answer box, in characters.
   int (*caret)(void* data);
-  // The control that has the keyboard focus, or -1 when the window does not have it.
+  // The control that has the keyboard focus, or -1 when neither window has it.
   int (*focus)(void* data);
-  // True while the window is mapped.
-  int (*shown)(void* data);
-  // The window's client area on the screen (control -1), or a control's place within that area; false when unknown.
+  // True while the window (kTamQuery or kTamFailure) is mapped.
+  int (*shown)(void* data, int window);
+  // A window's client area on the screen (kTamQuery, kTamFailure), or a control's place within its window; false
+  // when unknown.
   int (*extents)(void* data, int control, TamA11yRect* out);
 
   // Edits the answer box as typing would: inserts `bytes` bytes of UTF-8 at a character position, removes the
@@ -54,8 +76,15 @@ struct TamA11yHost {
   int (*setCaret)(void* data, int at);
   // Gives a control the keyboard focus; false when it takes none.
   int (*grabFocus)(void* data, int control);
-  // Presses OK exactly as a click does, from the event loop once the current call has returned.
-  void (*pressOK)(void* data);
+  // Presses a button (kTamOKbut or kTamFailOK) exactly as a click does, from the event loop once the current call
+  // has returned.
+  void (*press)(void* data, int control);
+
+  // From now on the front end offers every key event of its windows to the plugin's offerKey before handling it.
+  void (*holdKeys)(void* data);
+  // Decides the oldest key event the plugin holds: the front end handles it now, or drops it when a screen reader
+  // consumed it.
+  void (*keyDecided)(void* data, int consumed);
 
   // The event loop: calls ready(fd, arg) whenever fd is readable (write 0) or writable (write 1), until unwatched;
   // calls fire(arg) once after `seconds`, unless removed first.
@@ -65,14 +94,19 @@ struct TamA11yHost {
   void (*removeTimer)(void* data, void (*fire)(void* arg), void* arg);
 };
 
-// What the window calls in the plugin.
+// What the front end calls in the plugin.
 struct TamA11yPlugin {
-  // The window's texts, focus or masking may have changed: the plugin reads them anew and reports what differs.
+  // The windows' texts, focus or masking may have changed: the plugin reads them anew and reports what differs.
   void (*changed)();
+  // Offers a key event to the screen reader before the window handles it. True when the plugin holds it: it then
+  // calls keyDecided once for it, for the keys it holds in the order they were offered. False when it holds no key
+  // and takes none, and the front end handles the key at once.
+  int (*offerKey)(const TamA11yKey* key);
 };
 
-// The plugin's one exported function, named kTamA11yStart: connects to the accessibility bus and shows the window
-// there. Returns null, leaving nothing behind, when assistive technology is off after all or the bus cannot be
-// reached; Tamblo then runs as it would without the plugin. `host` must outlive the plugin.
-using TamA11yStart = const TamA11yPlugin* (*)(const TamA11yHost* host);
+// The plugin's one exported function, named kTamA11yStart: connects to the accessibility bus at `address` (a Unix
+// socket address, already checked) without holding up the event loop, and shows the windows there. Returns null,
+// leaving nothing behind, when it cannot start; Tamblo then runs as it would without the plugin. `host` must outlive
+// the plugin.
+using TamA11yStart = const TamA11yPlugin* (*)(const TamA11yHost* host, const char* address);
 inline constexpr const char* kTamA11yStart = "tamblo_a11y_start";

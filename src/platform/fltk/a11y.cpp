@@ -1,70 +1,89 @@
 #include "platform/fltk/a11y.h"
 
 #include <FL/Fl.H>
-#include <dlfcn.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <FL/Fl_Window.H>
 
-#include <array>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <string>
 
-#include "platform/a11y/plugin.h"
-#include "platform/a11y/status.h"
+#include "platform/a11y/switch.h"
+#include "platform/design/layout.h"
 #include "platform/fltk/window.h"
+#include "window/tamblof.h"
 
 namespace tamblo::fltk {
 
 namespace {
 
-struct Accessibility {
-  TamblofWindow* window = nullptr;
-  int statusFd = -1;
-  a11y::StatusReply reply;
-  const TamA11yPlugin* plugin = nullptr;
-  bool noticePending = false;
+// Tamblo's windows as the plugin sees them; either may be missing.
+struct Windows {
+  TamblofWindow* query = nullptr;
+  Fl_Window* failBox = nullptr;
+  Label* failText = nullptr;
+  DefaultButton* failOK = nullptr;
   std::string toolkitVersion;
   TamA11yHost host{};
+  bool started = false;
 };
 
-Accessibility& State() {
-  static Accessibility state;
-  return state;
+Windows& State() {
+  static Windows windows;
+  return windows;
 }
 
-TamblofWindow& Window(void* data) { return *static_cast<TamblofWindow*>(data); }
-
-const char* ShownText(void* data, int control) {
-  TamblofWindow& window = Window(data);
+Fl_Widget* WidgetOf(int control) {
+  const Windows& windows = State();
+  TamblofWindow* query = windows.query;
   switch (control) {
-    case kTamPrompt: return window.prompt->Text().c_str();
-    case kTamAnswr: return window.answr->value();  // FLTK holds only what the box shows: "*"s while masked
-    case kTamEMsg: return window.emsg->Text().c_str();
-    case kTamOKbut: return window.okbut->label();
-    default: return "";
+    case kTamPrompt: return query == nullptr ? nullptr : query->prompt;
+    case kTamAnswr: return query == nullptr ? nullptr : query->answr;
+    case kTamEMsg: return query == nullptr ? nullptr : query->emsg;
+    case kTamOKbut: return query == nullptr ? nullptr : query->okbut;
+    case kTamFailText: return windows.failText;
+    case kTamFailOK: return windows.failOK;
+    case kTamQuery: return query;
+    case kTamFailure: return windows.failBox;
+    default: return nullptr;
   }
 }
 
-int Masked(void* data) { return Window(data).answr->Masked() ? 1 : 0; }
+MaskedInput* Answr() { return State().query == nullptr ? nullptr : State().query->answr; }
 
-int Caret(void* data) { return static_cast<int>(Window(data).answr->Caret()); }
+const char* ShownText(void* /*data*/, int control) {
+  Fl_Widget* widget = WidgetOf(control);
+  if (widget == nullptr) return "";
+  switch (control) {
+    case kTamAnswr: return Answr()->value();  // FLTK holds only what the box shows: "*"s while masked
+    case kTamOKbut:
+    case kTamFailOK: return widget->label();
+    default: return static_cast<Label*>(widget)->Text().c_str();
+  }
+}
 
-int Focus(void* data) {
-  const TamblofWindow& window = Window(data);
-  if (Fl::focus() == window.answr) return kTamAnswr;
-  if (Fl::focus() == window.okbut) return kTamOKbut;
+int Masked(void* /*data*/) { return Answr() == nullptr || Answr()->Masked() ? 1 : 0; }
+
+int AnswerValid(void* /*data*/) {
+  const TamblofWindow* query = State().query;
+  return query != nullptr && CheckAnswr(query->answr->RealText(), query->form.Parms().minlen) ? 1 : 0;
+}
+
+int Caret(void* /*data*/) { return Answr() == nullptr ? 0 : static_cast<int>(Answr()->Caret()); }
+
+int Focus(void* /*data*/) {
+  for (const int control : {kTamAnswr, kTamOKbut, kTamFailOK}) {
+    if (Fl_Widget* widget = WidgetOf(control); widget != nullptr && Fl::focus() == widget) return control;
+  }
   return -1;
 }
 
-int Shown(void* data) { return Window(data).shown() != 0 && Window(data).visible() != 0 ? 1 : 0; }
+int Shown(void* /*data*/, int window) {
+  Fl_Widget* widget = WidgetOf(window);
+  return widget != nullptr && widget->as_window()->shown() != 0 && widget->visible() != 0 ? 1 : 0;
+}
 
-int Extents(void* data, int control, TamA11yRect* out) {
-  TamblofWindow& window = Window(data);
-  const std::array<Fl_Widget*, kTamControls> widgets{window.prompt, window.answr, window.emsg, window.okbut};
-  Fl_Widget* widget = control >= 0 && control < kTamControls ? widgets[static_cast<std::size_t>(control)] : &window;
+int Extents(void* /*data*/, int control, TamA11yRect* out) {
+  Fl_Widget* widget = WidgetOf(control);
+  if (widget == nullptr) return 0;
   // A top-level window's place is on the screen; its children's places are within it.
   *out = TamA11yRect{widget->x(), widget->y(), widget->w(), widget->h()};
   return 1;
@@ -74,50 +93,62 @@ std::size_t Position(int at, std::size_t length) {
   return at < 0 || static_cast<std::size_t>(at) > length ? length : static_cast<std::size_t>(at);
 }
 
-int InsertText(void* data, int at, const char* utf8, std::size_t bytes) {
-  MaskedInput& answr = *Window(data).answr;
-  if (at < 0 || static_cast<std::size_t>(at) > answr.RealText().size()) return 0;
+int InsertText(void* /*data*/, int at, const char* utf8, std::size_t bytes) {
+  MaskedInput* answr = Answr();
+  if (answr == nullptr || at < 0 || static_cast<std::size_t>(at) > answr->RealText().size()) return 0;
   Text inserted = FromUtf8(std::string_view(utf8, bytes));
-  answr.Replace(static_cast<std::size_t>(at), static_cast<std::size_t>(at), inserted);
+  answr->Replace(static_cast<std::size_t>(at), static_cast<std::size_t>(at), inserted);
   Wipe(inserted);
   return 1;
 }
 
-int DeleteText(void* data, int from, int to) {
-  MaskedInput& answr = *Window(data).answr;
-  const std::size_t length = answr.RealText().size();
+int DeleteText(void* /*data*/, int from, int to) {
+  MaskedInput* answr = Answr();
+  if (answr == nullptr) return 0;
+  const std::size_t length = answr->RealText().size();
   const std::size_t start = Position(from, length);
   const std::size_t end = Position(to, length);
   if (start > end) return 0;
-  answr.Replace(start, end, Text());
+  answr->Replace(start, end, Text());
   return 1;
 }
 
-int SetText(void* data, const char* utf8) {
+int SetText(void* /*data*/, const char* utf8) {
+  if (Answr() == nullptr) return 0;
   Text text = FromUtf8(utf8);
-  Window(data).answr->SetText(text);
+  Answr()->SetText(text);
   Wipe(text);
   return 1;
 }
 
-int SetCaret(void* data, int at) {
-  MaskedInput& answr = *Window(data).answr;
-  if (at < 0 || static_cast<std::size_t>(at) > answr.RealText().size()) return 0;
-  answr.MoveCaret(static_cast<std::size_t>(at));
+int SetCaret(void* /*data*/, int at) {
+  MaskedInput* answr = Answr();
+  if (answr == nullptr || at < 0 || static_cast<std::size_t>(at) > answr->RealText().size()) return 0;
+  answr->MoveCaret(static_cast<std::size_t>(at));
   return 1;
 }
 
-int GrabFocus(void* data, int control) {
-  TamblofWindow& window = Window(data);
-  if (control == kTamAnswr) return window.answr->take_focus();
-  if (control == kTamOKbut) return window.okbut->take_focus();
-  return 0;
+int GrabFocus(void* /*data*/, int control) {
+  if (control != kTamAnswr && control != kTamOKbut && control != kTamFailOK) return 0;
+  Fl_Widget* widget = WidgetOf(control);
+  return widget != nullptr ? widget->take_focus() : 0;
 }
 
 // Runs from the event loop, as a click's callback does.
-void ClickOK(void* data) { Window(data).okbut->Press(); }
+void Click(void* control) {
+  if (auto* button = static_cast<DefaultButton*>(WidgetOf(static_cast<int>(reinterpret_cast<std::intptr_t>(control))))) {
+    button->Press();
+  }
+}
 
-void PressOK(void* data) { Fl::add_timeout(0.0, ClickOK, data); }
+void Press(void* /*data*/, int control) {
+  if (control != kTamOKbut && control != kTamFailOK) return;
+  Fl::add_timeout(0.0, Click, reinterpret_cast<void*>(static_cast<std::intptr_t>(control)));
+}
+
+void HoldKeysFor(void* /*data*/) { HoldKeys(); }
+
+void KeyDecidedFor(void* /*data*/, int consumed) { KeyDecided(consumed != 0); }
 
 void WatchFd(void* /*data*/, int fd, int write, void (*ready)(int, void*), void* arg) {
   Fl::add_fd(fd, write != 0 ? FL_WRITE : FL_READ, ready, arg);
@@ -129,105 +160,57 @@ void AddTimer(void* /*data*/, double seconds, void (*fire)(void*), void* arg) { 
 
 void RemoveTimer(void* /*data*/, void (*fire)(void*), void* arg) { Fl::remove_timeout(fire, arg); }
 
-// The plugin's place, relative to the running binary, as installed and in the build tree alike.
-std::string PluginPath() {
-  std::array<char, PATH_MAX> self{};
-  const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (length <= 0) return {};
-  std::string path(self.data(), static_cast<std::size_t>(length));
-  path.erase(path.rfind('/') + 1);
-  return path + TAMBLO_A11Y_PLUGIN;
-}
-
-void LoadPlugin(bool statusKnown) {
-  Accessibility& state = State();
-  const std::string path = PluginPath();
-  // Never unloaded: a plugin that declined has left nothing running, and one that started runs to the end.
-  void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return;
-  const auto start = reinterpret_cast<TamA11yStart>(dlsym(library, kTamA11yStart));
-  if (start == nullptr) return;
+// The host is filled in once, the first time a window comes up; the windows it reads may come and go.
+void Start() {
+  Windows& windows = State();
+  if (windows.started) return;
+  windows.started = true;
   const int version = Fl::api_version();
-  state.toolkitVersion =
+  windows.toolkitVersion =
       std::to_string(version / 10000) + "." + std::to_string(version / 100 % 100) + "." + std::to_string(version % 100);
-  TamA11yHost& host = state.host;
-  host = TamA11yHost{.abi = kTamA11yAbi,
-                     .data = state.window,
-                     .title = state.window->label(),
-                     .toolkit = "FLTK",
-                     .toolkitVersion = state.toolkitVersion.c_str(),
-                     .statusKnown = statusKnown ? 1 : 0,
-                     .shownText = ShownText,
-                     .masked = Masked,
-                     .caret = Caret,
-                     .focus = Focus,
-                     .shown = Shown,
-                     .extents = Extents,
-                     .insertText = InsertText,
-                     .deleteText = DeleteText,
-                     .setText = SetText,
-                     .setCaret = SetCaret,
-                     .grabFocus = GrabFocus,
-                     .pressOK = PressOK,
-                     .watchFd = WatchFd,
-                     .unwatchFd = UnwatchFd,
-                     .addTimer = AddTimer,
-                     .removeTimer = RemoveTimer};
-  state.plugin = start(&host);
-}
-
-void EndStatusQuery() {
-  Accessibility& state = State();
-  Fl::remove_fd(state.statusFd);
-  close(state.statusFd);
-  state.statusFd = -1;
-}
-
-void OnStatus(int fd, void* /*data*/) {
-  Accessibility& state = State();
-  std::array<char, 4096> buffer{};
-  const ssize_t got = recv(fd, buffer.data(), buffer.size(), 0);
-  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
-  const a11y::AtStatus status =
-      got > 0 ? state.reply.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got))) : state.reply.Closed();
-  if (status == a11y::AtStatus::Asking) return;
-  // A bus that would not talk to Tamblo's few bytes may still talk to libdbus, which then asks again. The query's
-  // connection ends only once the plugin is loaded, so the bus sees it go once Tamblo has decided.
-  if (status == a11y::AtStatus::On || status == a11y::AtStatus::Unknown) LoadPlugin(status == a11y::AtStatus::On);
-  EndStatusQuery();
-}
-
-void Notify(void* /*data*/) {
-  Accessibility& state = State();
-  state.noticePending = false;
-  state.plugin->changed();
+  windows.host = TamA11yHost{.abi = kTamA11yAbi,
+                             .data = nullptr,
+                             .title = layout::kTitle,
+                             .toolkit = "FLTK",
+                             .toolkitVersion = windows.toolkitVersion.c_str(),
+                             .shownText = ShownText,
+                             .masked = Masked,
+                             .answerValid = AnswerValid,
+                             .caret = Caret,
+                             .focus = Focus,
+                             .shown = Shown,
+                             .extents = Extents,
+                             .insertText = InsertText,
+                             .deleteText = DeleteText,
+                             .setText = SetText,
+                             .setCaret = SetCaret,
+                             .grabFocus = GrabFocus,
+                             .press = Press,
+                             .holdKeys = HoldKeysFor,
+                             .keyDecided = KeyDecidedFor,
+                             .watchFd = WatchFd,
+                             .unwatchFd = UnwatchFd,
+                             .addTimer = AddTimer,
+                             .removeTimer = RemoveTimer};
+  a11y::StartAccessibility(windows.host);
 }
 
 }  // namespace
 
 void StartAccessibility(TamblofWindow& window) {
-  Accessibility& state = State();
-  if (state.window != nullptr) return;
-  state.window = &window;
-  // The switch GTK's bridge to AT-SPI honours, for a session that wants no bridge at all.
-  const char* noBridge = std::getenv("NO_AT_BRIDGE");
-  if (noBridge != nullptr && std::strcmp(noBridge, "1") == 0) return;
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address == nullptr || *address == '\0') return;
-  const std::optional<a11y::BusSocket> socket = a11y::UnixSocketOf(address);
-  if (!socket) {
-    LoadPlugin(false);
-    return;
-  }
-  state.statusFd = a11y::SendStatusRequest(*socket);
-  if (state.statusFd >= 0) Fl::add_fd(state.statusFd, FL_READ, OnStatus, nullptr);
+  State().query = &window;
+  Start();
 }
 
-void AccessibilityChanged() {
-  Accessibility& state = State();
-  if (state.plugin == nullptr || state.noticePending) return;
-  state.noticePending = true;
-  Fl::add_timeout(0.0, Notify, nullptr);
+void FailureBoxShown(Fl_Window* box, Label* text, DefaultButton* ok) {
+  Windows& windows = State();
+  windows.failBox = box;
+  windows.failText = text;
+  windows.failOK = ok;
+  if (box != nullptr) Start();
+  AccessibilityChanged();
 }
+
+void AccessibilityChanged() { a11y::AccessibilityChanged(); }
 
 }  // namespace tamblo::fltk

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/fltk/a11y.h"
 #include "platform/fltk/frontend.h"
 #include "platform/fltk/widgets.h"
 #include "platform/platform.h"
@@ -98,7 +99,9 @@ void ShowBox() {
   box.size_range(width, height, width, height);
   box.set_modal();
   ShowDialog(box);
+  FailureBoxShown(&box, text, ok);
   while (box.shown() != 0) Fl::wait();
+  FailureBoxShown(nullptr, nullptr, nullptr);
 }
 
 }  // namespace

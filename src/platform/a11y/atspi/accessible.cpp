@@ -1,20 +1,12 @@
 // org.a11y.atspi.Accessible, org.a11y.atspi.Application and org.freedesktop.DBus.Properties for every node.
 #include <clocale>
 #include <cstring>
-#include <span>
 
 #include "platform/a11y/atspi/atspi.h"
 
 namespace tamblo::a11y {
 
 namespace {
-
-// The properties each interface has, for GetAll.
-constexpr std::array<const char*, 6> kAccessibleProperties{"Name",       "Description", "Parent",
-                                                           "ChildCount", "Locale",      "AccessibleId"};
-constexpr std::array<const char*, 4> kApplicationProperties{"ToolkitName", "Version", "AtspiVersion", "Id"};
-constexpr std::array<const char*, 2> kTextProperties{"CharacterCount", "CaretOffset"};
-constexpr std::array<const char*, 1> kActionProperties{"NActions"};
 
 // The name automation tools find a node by: the window's and controls' own names.
 const char* IdOf(Node node) {
@@ -25,6 +17,9 @@ const char* IdOf(Node node) {
     case Node::Answr: return "Answr";
     case Node::EMsg: return "EMsg";
     case Node::OKbut: return "OKbut";
+    case Node::Alert: return "FailureBox";
+    case Node::AlertText: return "FailureText";
+    case Node::AlertOK: return "FailureOK";
   }
   return "";
 }
@@ -34,38 +29,34 @@ std::string Locale() {
   return locale == nullptr ? "C" : locale;
 }
 
-bool AppendProperty(Node node, const char* interface, const std::string& name, DBusMessageIter& iter) {
-  if (std::strcmp(interface, kAccessible) == 0) return AppendAccessibleProperty(node, name, iter);
-  if (!Serves(node, interface)) return false;
-  if (std::strcmp(interface, kApplication) == 0) return AppendApplicationProperty(name, iter);
-  if (std::strcmp(interface, kText) == 0) return AppendTextProperty(node, name, iter);
-  if (std::strcmp(interface, kAction) == 0) return AppendActionProperty(node, name, iter);
+bool AppendProperty(Node node, const InterfaceInfo& interface, const std::string& name, DBusMessageIter& iter) {
+  if (!Serves(node, interface.id)) return false;
+  switch (interface.id) {
+    case Interface::Accessible: return AppendAccessibleProperty(node, name, iter);
+    case Interface::Application: return AppendApplicationProperty(name, iter);
+    case Interface::Text: return AppendTextProperty(node, name, iter);
+    case Interface::Action: return AppendActionProperty(node, name, iter);
+    case Interface::Component:
+    case Interface::EditableText: break;
+  }
   return false;
 }
 
-// The properties of an interface with any; none for the others.
-std::span<const char* const> PropertiesOf(const char* interface) {
-  if (std::strcmp(interface, kAccessible) == 0) return kAccessibleProperties;
-  if (std::strcmp(interface, kApplication) == 0) return kApplicationProperties;
-  if (std::strcmp(interface, kText) == 0) return kTextProperties;
-  if (std::strcmp(interface, kAction) == 0) return kActionProperties;
-  return {};
-}
-
-DBusMessage* GetAll(Node node, DBusMessage* call, const char* interface) {
+DBusMessage* GetAll(Node node, DBusMessage* call, const char* name) {
   DBusMessage* reply = dbus_message_new_method_return(call);
   if (reply == nullptr) return nullptr;
   DBusMessageIter iter;
   DBusMessageIter dict;
   dbus_message_iter_init_append(reply, &iter);
   dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{sv}", &dict);
-  // Every node serves Accessible; the other interfaces' properties belong to the nodes that serve them.
-  if (Serves(node, interface)) {
-    for (const char* name : PropertiesOf(interface)) {
+  // An interface's properties belong to the nodes that serve it.
+  const InterfaceInfo* interface = FindInterface(name);
+  if (interface != nullptr && Serves(node, interface->id)) {
+    for (const char* property : interface->properties) {
       DBusMessageIter entry;
       dbus_message_iter_open_container(&dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
-      AppendString(entry, name);
-      AppendProperty(node, interface, name, entry);
+      AppendString(entry, property);
+      AppendProperty(node, *interface, property, entry);
       dbus_message_iter_close_container(&dict, &entry);
     }
   }
@@ -79,7 +70,9 @@ DBusMessage* Set(Node node, DBusMessage* call, const char* interface, const char
   dbus_message_iter_init(call, &iter);
   dbus_message_iter_next(&iter);
   dbus_message_iter_next(&iter);
-  if (node != Node::Root || std::strcmp(interface, kApplication) != 0 || std::strcmp(name, "Id") != 0 ||
+  const InterfaceInfo* application = FindInterface(interface);
+  if (node != Node::Root || application == nullptr || application->id != Interface::Application ||
+      std::strcmp(name, "Id") != 0 ||
       dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_VARIANT) {
     return dbus_message_new_error(call, DBUS_ERROR_PROPERTY_READ_ONLY, "Read-only property");
   }
@@ -174,7 +167,10 @@ DBusMessage* ReplyInterfaces(DBusMessage* call, Node node) {
   DBusMessageIter array;
   dbus_message_iter_init_append(reply, &iter);
   dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING_AS_STRING, &array);
-  for (const char* name : InterfacesOf(node)) dbus_message_iter_append_basic(&array, DBUS_TYPE_STRING, &name);
+  for (const Interface interface : InterfacesOf(node)) {
+    const char* name = Interfaces()[static_cast<std::size_t>(interface)].name;
+    dbus_message_iter_append_basic(&array, DBUS_TYPE_STRING, &name);
+  }
   dbus_message_iter_close_container(&iter, &array);
   return reply;
 }
@@ -186,7 +182,8 @@ bool AppendAccessibleProperty(Node node, const std::string& name, DBusMessageIte
   if (name == "Name") {
     AppendVariant(iter, ToUtf8(NameOf(node, view)));
   } else if (name == "Description") {
-    AppendVariant(iter, std::string());
+    // An alert's description is its message, which a screen reader reads with the title.
+    AppendVariant(iter, node == Node::Alert ? ToUtf8(view.texts[kTamFailText]) : std::string());
   } else if (name == "Parent") {
     DBusMessageIter variant;
     dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "(so)", &variant);
@@ -197,7 +194,7 @@ bool AppendAccessibleProperty(Node node, const std::string& name, DBusMessageIte
     }
     dbus_message_iter_close_container(&iter, &variant);
   } else if (name == "ChildCount") {
-    AppendVariant(iter, static_cast<std::int32_t>(ChildrenOf(node).size()));
+    AppendVariant(iter, static_cast<std::int32_t>(ChildrenOf(node, view).size()));
   } else if (name == "Locale") {
     AppendVariant(iter, Locale());
   } else if (name == "AccessibleId") {
@@ -231,14 +228,14 @@ DBusMessage* HandleAccessible(Node node, DBusMessage* call) {
     if (dbus_message_get_args(call, nullptr, DBUS_TYPE_INT32, &index, DBUS_TYPE_INVALID) == FALSE) {
       return ReplyInvalidArgs(call);
     }
-    const std::vector<Node> children = ChildrenOf(node);
+    const std::vector<Node> children = ChildrenOf(node, Self().view);
     const bool inRange = index >= 0 && static_cast<std::size_t>(index) < children.size();
     return ReplyRef(call, inRange ? &children[static_cast<std::size_t>(index)] : nullptr);
   }
-  if (std::strcmp(member, "GetChildren") == 0) return ReplyRefs(call, ChildrenOf(node));
+  if (std::strcmp(member, "GetChildren") == 0) return ReplyRefs(call, ChildrenOf(node, Self().view));
   if (std::strcmp(member, "GetIndexInParent") == 0) {
     if (node == Node::Root) return ReplyInt(call, -1);
-    const std::vector<Node> siblings = ChildrenOf(ParentOf(node));
+    const std::vector<Node> siblings = ChildrenOf(ParentOf(node), Self().view);
     for (std::size_t i = 0; i < siblings.size(); ++i) {
       if (siblings[i] == node) return ReplyInt(call, static_cast<std::int32_t>(i));
     }
@@ -289,11 +286,12 @@ DBusMessage* HandleProperties(Node node, DBusMessage* call) {
   dbus_message_iter_get_basic(&iter, &name);
   if (std::strcmp(member, "Set") == 0) return Set(node, call, interface, name);
   if (std::strcmp(member, "Get") != 0) return nullptr;
+  const InterfaceInfo* info = FindInterface(interface);
   DBusMessage* reply = dbus_message_new_method_return(call);
   if (reply == nullptr) return nullptr;
   DBusMessageIter out;
   dbus_message_iter_init_append(reply, &out);
-  if (!AppendProperty(node, interface, name, out)) {
+  if (info == nullptr || !AppendProperty(node, *info, name, out)) {
     dbus_message_unref(reply);
     return dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_PROPERTY, "Unknown property");
   }

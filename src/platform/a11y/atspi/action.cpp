@@ -1,4 +1,5 @@
-// org.a11y.atspi.Action for the OK button: one action, "click", that presses OK as a click does.
+// org.a11y.atspi.Action for the OK buttons of both windows: one action, "click", that presses the button as a click
+// does.
 #include <cstring>
 
 #include "platform/a11y/atspi/atspi.h"
@@ -11,21 +12,21 @@ constexpr const char* kClick = "click";
 constexpr const char* kDescription = "Presses the button";
 
 // The access key as toolkits write a key binding: "<Alt>o" for "&OK".
-std::string KeyBinding() {
-  const char32_t key = AccessKeyOf(Self().view.texts[kTamOKbut]);
+std::string KeyBinding(Node node) {
+  const char32_t key = AccessKeyOf(Self().view.texts[static_cast<std::size_t>(ControlOf(node))]);
   return key == 0 ? std::string() : "<Alt>" + ToUtf8(Text(1, key));
 }
 
 }  // namespace
 
 bool AppendActionProperty(Node node, const std::string& name, DBusMessageIter& iter) {
-  if (node != Node::OKbut || name != "NActions") return false;
+  if (!Serves(node, Interface::Action) || name != "NActions") return false;
   AppendVariant(iter, std::int32_t{1});
   return true;
 }
 
 DBusMessage* HandleAction(Node node, DBusMessage* call) {
-  if (node != Node::OKbut) return nullptr;
+  if (!Serves(node, Interface::Action)) return nullptr;
   const char* member = dbus_message_get_member(call);
   if (std::strcmp(member, "GetActions") == 0) {
     DBusMessage* reply = dbus_message_new_method_return(call);
@@ -38,7 +39,7 @@ DBusMessage* HandleAction(Node node, DBusMessage* call) {
     dbus_message_iter_open_container(&array, DBUS_TYPE_STRUCT, nullptr, &action);
     AppendString(action, kClick);
     AppendString(action, kDescription);
-    AppendString(action, KeyBinding());
+    AppendString(action, KeyBinding(node));
     dbus_message_iter_close_container(&array, &action);
     dbus_message_iter_close_container(&iter, &array);
     return reply;
@@ -52,13 +53,14 @@ DBusMessage* HandleAction(Node node, DBusMessage* call) {
     return ReplyInvalidArgs(call);
   }
   if (std::strcmp(member, "DoAction") == 0) {
-    // The host presses OK once this call has returned, so the answer reaches the caller even when OK ends Tamblo.
+    // The host presses the button once this call has returned, so the answer reaches the caller even when the
+    // press ends Tamblo.
     const TamA11yHost& host = *Self().host;
-    host.pressOK(host.data);
+    host.press(host.data, ControlOf(node));
     return ReplyBool(call, true);
   }
   if (std::strcmp(member, "GetDescription") == 0) return ReplyString(call, kDescription);
-  if (std::strcmp(member, "GetKeyBinding") == 0) return ReplyString(call, KeyBinding());
+  if (std::strcmp(member, "GetKeyBinding") == 0) return ReplyString(call, KeyBinding(node));
   return ReplyString(call, kClick);
 }
 

@@ -28,7 +28,7 @@ DBusMessage* AtPoint(Node node, DBusMessage* call, bool childWanted) {
   if (reply == nullptr) return nullptr;
   DBusMessageIter iter;
   dbus_message_iter_init_append(reply, &iter);
-  for (const Node child : ChildrenOf(node)) {
+  for (const Node child : ChildrenOf(node, Self().view)) {
     if ((StatesOf(child, Self().view) & (std::uint64_t{1} << kVisible)) != 0 &&
         Contains(BoxOf(child, coords), x, y)) {
       AppendRef(iter, child);
@@ -43,9 +43,11 @@ DBusMessage* AtPoint(Node node, DBusMessage* call, bool childWanted) {
 
 TamA11yRect BoxOf(Node node, std::uint32_t coords) {
   const TamA11yHost& host = *Self().host;
+  const bool isWindow = ParentOf(node) == Node::Root && node != Node::Root;
+  const Node windowNode = isWindow ? node : ParentOf(node);
   TamA11yRect window{0, 0, 0, 0};
-  host.extents(host.data, -1, &window);
-  if (node == Node::Frame) {
+  if (node != Node::Root) host.extents(host.data, ControlOf(windowNode), &window);
+  if (isWindow || node == Node::Root) {
     if (coords != kScreenCoords) return {0, 0, window.width, window.height};
     return window;
   }
@@ -76,7 +78,7 @@ DBusMessage* HandleComponent(Node node, DBusMessage* call) {
   }
   if (is("Contains")) return AtPoint(node, call, false);
   if (is("GetAccessibleAtPoint")) return AtPoint(node, call, true);
-  if (is("GetLayer")) return ReplyUint(call, node == Node::Frame ? kWindowLayer : kWidgetLayer);
+  if (is("GetLayer")) return ReplyUint(call, ParentOf(node) == Node::Root ? kWindowLayer : kWidgetLayer);
   if (is("GetMDIZOrder")) {
     const dbus_int16_t order = 0;
     DBusMessage* reply = dbus_message_new_method_return(call);

@@ -1,7 +1,14 @@
-// The plugin's entry: finds the accessibility bus, serves the window's objects there and asks the registry to
+// The plugin's entry: connects to the accessibility bus, serves the windows' objects there and asks the registry to
 // embed the application, so that screen readers find it among the desktop's applications.
-#include <cstdlib>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
 
 #include "platform/a11y/atspi/atspi.h"
 
@@ -9,31 +16,35 @@ namespace tamblo::a11y {
 
 namespace {
 
-// How long a call to the session bus may take while the plugin starts.
-constexpr int kCallTimeoutMs = 1000;
+// How long the bus may take to accept Tamblo and say Hello, and how long Tamblo waits for that in all.
+constexpr int kHelloTimeoutMs = 1000;
+constexpr double kConnectSeconds = 2.0;
 
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 
-bool Is(const char* interface, const char* name) { return interface != nullptr && std::strcmp(interface, name) == 0; }
+using Handler = DBusMessage* (*)(Node, DBusMessage*);
+
+// The method handlers, by interface (model.h's table has the interfaces' names and properties).
+Handler HandlerOf(Interface interface) {
+  switch (interface) {
+    case Interface::Accessible: return HandleAccessible;
+    case Interface::Application: return HandleApplication;
+    case Interface::Component: return HandleComponent;
+    case Interface::Text: return HandleText;
+    case Interface::EditableText: return HandleEditableText;
+    case Interface::Action: return HandleAction;
+  }
+  return nullptr;
+}
 
 DBusMessage* Dispatch(Node node, const char* interface, DBusMessage* call) {
-  if (Is(interface, kProperties)) return HandleProperties(node, call);
-  using Handler = DBusMessage* (*)(Node, DBusMessage*);
-  struct Entry {
-    const char* interface;
-    Handler handler;
-  };
-  static constexpr std::array<Entry, 6> kHandlers{{{kAccessible, HandleAccessible},
-                                                   {kApplication, HandleApplication},
-                                                   {kComponent, HandleComponent},
-                                                   {kText, HandleText},
-                                                   {kEditableText, HandleEditableText},
-                                                   {kAction, HandleAction}}};
-  for (const Entry& entry : kHandlers) {
+  if (interface != nullptr && std::strcmp(interface, kProperties) == 0) return HandleProperties(node, call);
+  const InterfaceInfo* named = FindInterface(interface);
+  if (interface != nullptr && named == nullptr) return nullptr;
+  for (const Interface served : InterfacesOf(node)) {
     // A call that names no interface goes to the first that has the method.
-    if (interface != nullptr && !Is(interface, entry.interface)) continue;
-    if (!Serves(node, entry.interface)) continue;
-    if (DBusMessage* reply = entry.handler(node, call)) return reply;
+    if (named != nullptr && named->id != served) continue;
+    if (DBusMessage* reply = HandlerOf(served)(node, call)) return reply;
   }
   return nullptr;
 }
@@ -42,7 +53,7 @@ DBusHandlerResult OnObjectCall(DBusConnection* bus, DBusMessage* call, void* /*d
   Node node = Node::Root;
   if (dbus_message_get_type(call) != DBUS_MESSAGE_TYPE_METHOD_CALL) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
   if (!FromPath(dbus_message_get_path(call), node)) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
-  // Every answer describes the window as it is now, and any change not yet reported is reported first.
+  // Every answer describes the windows as they are now, and any change not yet reported is reported first.
   Refresh();
   DBusMessage* reply = Dispatch(node, dbus_message_get_interface(call), call);
   if (reply == nullptr) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
@@ -79,18 +90,19 @@ void CloseBus(DBusConnection* bus) {
 }
 
 // Connects and says Hello itself rather than through dbus_bus_register, which would wait 25 s for a bus that does
-// not answer while the window cannot be used.
-DBusConnection* OpenBus(const char* address) {
-  if (address == nullptr || *address == '\0') return nullptr;
-  DBusConnection* bus = dbus_connection_open_private(address, nullptr);
+// not answer. Blocks: it runs on the connecting thread.
+DBusConnection* OpenBus(const std::string& address, std::string& unique) {
+  DBusConnection* bus = dbus_connection_open_private(address.c_str(), nullptr);
   if (bus == nullptr) return nullptr;
+  dbus_connection_set_exit_on_disconnect(bus, FALSE);
   DBusMessage* hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
   DBusMessage* reply =
-      hello == nullptr ? nullptr : dbus_connection_send_with_reply_and_block(bus, hello, kCallTimeoutMs, nullptr);
-  const char* unique = nullptr;
+      hello == nullptr ? nullptr : dbus_connection_send_with_reply_and_block(bus, hello, kHelloTimeoutMs, nullptr);
+  const char* name = nullptr;
   const bool named = reply != nullptr &&
-                     dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &unique, DBUS_TYPE_INVALID) != FALSE &&
-                     dbus_bus_set_unique_name(bus, unique) != FALSE;
+                     dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) != FALSE &&
+                     dbus_bus_set_unique_name(bus, name) != FALSE;
+  if (named) unique = name;
   if (hello != nullptr) dbus_message_unref(hello);
   if (reply != nullptr) dbus_message_unref(reply);
   if (!named) {
@@ -100,68 +112,34 @@ DBusConnection* OpenBus(const char* address) {
   return bus;
 }
 
-DBusMessage* CallLauncher(DBusConnection* session, const char* interface, const char* member, const char* property) {
-  DBusMessage* call = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", interface, member);
-  if (call == nullptr) return nullptr;
-  if (property != nullptr) {
-    const char* status = "org.a11y.Status";
-    dbus_message_append_args(call, DBUS_TYPE_STRING, &status, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID);
-    // Nothing is on when the launcher is not running, so it is not started just to say so.
-    dbus_message_set_auto_start(call, FALSE);
-  }
-  DBusMessage* reply = dbus_connection_send_with_reply_and_block(session, call, kCallTimeoutMs, nullptr);
-  dbus_message_unref(call);
-  return reply;
-}
-
-bool PropertyTrue(DBusConnection* session, const char* property) {
-  DBusMessage* reply = CallLauncher(session, kProperties, "Get", property);
-  if (reply == nullptr) return false;
-  DBusMessageIter iter;
-  DBusMessageIter variant;
-  dbus_bool_t value = FALSE;
-  if (dbus_message_iter_init(reply, &iter) != FALSE && dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_VARIANT) {
-    dbus_message_iter_recurse(&iter, &variant);
-    if (dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_BOOLEAN) dbus_message_iter_get_basic(&variant, &value);
-  }
-  dbus_message_unref(reply);
-  return value != FALSE;
-}
-
-// The accessibility bus's address: from the environment, as AT-SPI lets a session set it, or from its launcher.
-std::string AccessibilityBusAddress(const TamA11yHost& host) {
-  const char* preset = std::getenv("AT_SPI_BUS_ADDRESS");
-  const bool needSession = host.statusKnown == 0 || preset == nullptr || *preset == '\0';
-  DBusConnection* session = needSession ? OpenBus(std::getenv("DBUS_SESSION_BUS_ADDRESS")) : nullptr;
+// libdbus connects to a Unix socket blocking, and a socket whose queue is full never lets it go; so it connects on a
+// thread of its own, which the event loop waits for through a pipe, at most kConnectSeconds. A connection that comes
+// too late is closed by the thread itself.
+struct Connecting {
+  std::mutex lock;
   std::string address;
-  const bool on =
-      host.statusKnown != 0 ||
-      (session != nullptr && (PropertyTrue(session, "IsEnabled") || PropertyTrue(session, "ScreenReaderEnabled")));
-  if (on && preset != nullptr && *preset != '\0') {
-    address = preset;
-  } else if (on && session != nullptr) {
-    DBusMessage* reply = CallLauncher(session, "org.a11y.Bus", "GetAddress", nullptr);
-    const char* text = nullptr;
-    if (reply != nullptr &&
-        dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID) != FALSE) {
-      address = text;
-    }
-    if (reply != nullptr) dbus_message_unref(reply);
-  }
-  CloseBus(session);
-  return address;
+  DBusConnection* bus = nullptr;
+  std::string unique;
+  bool abandoned = false;
+  int wake[2] = {-1, -1};
+};
+
+std::shared_ptr<Connecting>& Pending() {
+  static std::shared_ptr<Connecting> pending;
+  return pending;
 }
 
 void OnEmbedded(DBusPendingCall* pending, void* /*data*/) {
   DBusMessage* reply = dbus_pending_call_steal_reply(pending);
   dbus_pending_call_unref(pending);
   if (reply == nullptr) return;
+  // Whoever owns the registry's name answers here: only a reference of the right shape is read.
+  const char* name = nullptr;
+  const char* path = nullptr;
   DBusMessageIter iter;
   DBusMessageIter ref;
-  if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN &&
-      dbus_message_iter_init(reply, &iter) != FALSE && dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_STRUCT) {
-    const char* name = nullptr;
-    const char* path = nullptr;
+  if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN && dbus_message_has_signature(reply, "(so)") &&
+      dbus_message_iter_init(reply, &iter) != FALSE) {
     dbus_message_iter_recurse(&iter, &ref);
     dbus_message_iter_get_basic(&ref, &name);
     dbus_message_iter_next(&ref);
@@ -170,8 +148,10 @@ void OnEmbedded(DBusPendingCall* pending, void* /*data*/) {
     Self().desktopPath = path;
   }
   dbus_message_unref(reply);
-  Refresh();
-  ReportWindow(Self().view);
+  Plugin& self = Self();
+  self.view = ReadView(*self.host);
+  std::vector<Event> events = Arrival(self.view);
+  Emit(events);
 }
 
 bool Embed(DBusConnection* bus) {
@@ -189,31 +169,97 @@ bool Embed(DBusConnection* bus) {
   return sent;
 }
 
-void Changed() { Refresh(); }
-
-const TamA11yPlugin kPlugin{Changed};
-
-bool Start(const TamA11yHost& host) {
-  const std::string address = AccessibilityBusAddress(host);
-  DBusConnection* bus = OpenBus(address.c_str());
-  if (bus == nullptr) return false;
+// The connection is there: the objects go on it and the registry is asked to embed them.
+void Serve(DBusConnection* bus, std::string unique) {
   Plugin& self = Self();
-  self.host = &host;
-  self.bus = bus;
-  self.unique = dbus_bus_get_unique_name(bus);
-  self.view = ReadView(host);
+  self.unique = std::move(unique);
   if (dbus_connection_register_fallback(bus, "/org/a11y/atspi/accessible", &kObjects, nullptr) == FALSE ||
       dbus_connection_register_object_path(bus, "/org/a11y/atspi/cache", &kCache, nullptr) == FALSE) {
     CloseBus(bus);
-    self = Plugin{};
-    return false;
+    return;
   }
-  AttachToLoop(bus, host);
+  AttachToLoop(bus, *self.host);
   if (!Embed(bus)) {
     CloseBus(bus);
-    self = Plugin{};
+    return;
+  }
+  self.bus = bus;
+}
+
+void StopWaiting(Connecting& connecting) {
+  const TamA11yHost& host = *Self().host;
+  host.unwatchFd(host.data, connecting.wake[0], 0);
+  close(connecting.wake[0]);
+}
+
+void OnConnectTimeout(void* /*arg*/);
+
+void OnConnected(int /*fd*/, void* /*arg*/) {
+  const std::shared_ptr<Connecting> connecting = std::move(Pending());
+  const TamA11yHost& host = *Self().host;
+  host.removeTimer(host.data, OnConnectTimeout, nullptr);
+  StopWaiting(*connecting);
+  DBusConnection* bus = nullptr;
+  {
+    const std::lock_guard<std::mutex> guard(connecting->lock);
+    bus = std::exchange(connecting->bus, nullptr);
+  }
+  if (bus != nullptr) Serve(bus, connecting->unique);
+}
+
+void OnConnectTimeout(void* /*arg*/) {
+  const std::shared_ptr<Connecting> connecting = std::move(Pending());
+  if (!connecting) return;
+  StopWaiting(*connecting);
+  const std::lock_guard<std::mutex> guard(connecting->lock);
+  connecting->abandoned = true;
+  CloseBus(std::exchange(connecting->bus, nullptr));
+}
+
+void* Connect(void* arg) {
+  const std::unique_ptr<std::shared_ptr<Connecting>> owned(static_cast<std::shared_ptr<Connecting>*>(arg));
+  Connecting* connecting = owned->get();
+  std::string unique;
+  DBusConnection* bus = OpenBus(connecting->address, unique);
+  const std::lock_guard<std::mutex> guard(connecting->lock);
+  if (connecting->abandoned) {
+    CloseBus(bus);
+  } else {
+    connecting->bus = bus;
+    connecting->unique = std::move(unique);
+  }
+  // Closing the pipe's write end wakes the event loop, or is noticed by nobody once it gave up.
+  close(connecting->wake[1]);
+  return nullptr;
+}
+
+void Changed() {
+  if (Self().bus != nullptr) Refresh();
+}
+
+int OfferKeyTo(const TamA11yKey* key) { return OfferKey(key); }
+
+const TamA11yPlugin kPlugin{Changed, OfferKeyTo};
+
+bool Start(const TamA11yHost& host, const char* address) {
+  if (address == nullptr || *address == '\0' || dbus_threads_init_default() == FALSE) return false;
+  auto connecting = std::make_shared<Connecting>();
+  connecting->address = address;
+  if (pipe2(connecting->wake, O_CLOEXEC) != 0) return false;
+  Self().host = &host;
+  Self().view = ReadView(host);
+  pthread_t thread{};
+  auto* shared = new std::shared_ptr<Connecting>(connecting);
+  if (pthread_create(&thread, nullptr, Connect, shared) != 0) {
+    delete shared;
+    close(connecting->wake[0]);
+    close(connecting->wake[1]);
     return false;
   }
+  pthread_detach(thread);
+  Pending() = connecting;
+  host.watchFd(host.data, connecting->wake[0], 0, OnConnected, nullptr);
+  host.addTimer(host.data, kConnectSeconds, OnConnectTimeout, nullptr);
   return true;
 }
 
@@ -221,7 +267,8 @@ bool Start(const TamA11yHost& host) {
 
 }  // namespace tamblo::a11y
 
-extern "C" __attribute__((visibility("default"))) const TamA11yPlugin* tamblo_a11y_start(const TamA11yHost* host) {
+extern "C" __attribute__((visibility("default"))) const TamA11yPlugin* tamblo_a11y_start(const TamA11yHost* host,
+                                                                                         const char* address) {
   if (host == nullptr || host->abi != kTamA11yAbi) return nullptr;
-  return tamblo::a11y::Start(*host) ? &tamblo::a11y::kPlugin : nullptr;
+  return tamblo::a11y::Start(*host, address) ? &tamblo::a11y::kPlugin : nullptr;
 }

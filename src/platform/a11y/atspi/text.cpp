@@ -1,4 +1,4 @@
-// org.a11y.atspi.Text for the labels and the answer box, and org.a11y.atspi.EditableText for the answer box. The
+// org.a11y.atspi.Text for the labels and the answer box (spans in spans.cpp), and org.a11y.atspi.EditableText for the answer box. The
 // text is what the window shows: a masked answer reads as "*"s, while inserting into it still works.
 #include <cstring>
 
@@ -8,59 +8,11 @@ namespace tamblo::a11y {
 
 namespace {
 
-// The ranges of text a screen reader asks for: a character, a word, or the whole single line.
-enum class Unit { Char, Word, Line };
-
-struct Span {
-  std::int32_t start;
-  std::int32_t end;
-};
-
-// AtspiTextBoundaryType: CHAR 0, WORD_START 1, WORD_END 2, SENTENCE_* 3 and 4, LINE_* 5 and 6.
-Unit BoundaryUnit(std::uint32_t boundary) {
-  if (boundary == 0) return Unit::Char;
-  return boundary <= 2 ? Unit::Word : Unit::Line;
-}
-
-// AtspiTextGranularity: CHAR 0, WORD 1, SENTENCE 2, LINE 3, PARAGRAPH 4.
-Unit GranularityUnit(std::uint32_t granularity) {
-  if (granularity == 0) return Unit::Char;
-  return granularity == 1 ? Unit::Word : Unit::Line;
-}
-
-const Text& TextOf(Node node) { return Self().view.texts[static_cast<std::size_t>(ControlOf(node))]; }
-
 std::int32_t Length(const Text& text) { return static_cast<std::int32_t>(text.size()); }
 
 std::int32_t Clamp(std::int32_t offset, const Text& text) {
   if (offset < 0) return 0;
   return offset > Length(text) ? Length(text) : offset;
-}
-
-// The unit that holds `offset`; a word runs to the next word's start, spaces after it included.
-Span SpanAt(const Text& text, std::int32_t offset, Unit unit) {
-  const std::int32_t length = Length(text);
-  if (unit == Unit::Line) return {0, length};
-  if (offset < 0 || offset >= length) return {Clamp(offset, text), Clamp(offset, text)};
-  if (unit == Unit::Char) return {offset, offset + 1};
-  auto at = [&](std::int32_t i) { return text[static_cast<std::size_t>(i)]; };
-  std::int32_t start = offset;
-  while (start > 0 && !(at(start - 1) == U' ' && at(start) != U' ')) --start;
-  std::int32_t end = offset + 1;
-  while (end < length && !(at(end - 1) == U' ' && at(end) != U' ')) ++end;
-  return {start, end};
-}
-
-Span SpanBefore(const Text& text, std::int32_t offset, Unit unit) {
-  const Span here = SpanAt(text, offset, unit);
-  if (unit == Unit::Line || here.start == 0) return {0, 0};
-  return SpanAt(text, here.start - 1, unit);
-}
-
-Span SpanAfter(const Text& text, std::int32_t offset, Unit unit) {
-  const Span here = SpanAt(text, offset, unit);
-  if (unit == Unit::Line || here.end >= Length(text)) return {Length(text), Length(text)};
-  return SpanAt(text, here.end, unit);
 }
 
 std::string Slice(const Text& text, Span span) {
@@ -129,7 +81,7 @@ DBusMessage* Spans(DBusMessage* call, const char* member, const Text& text) {
 
 bool AppendTextProperty(Node node, const std::string& name, DBusMessageIter& iter) {
   if (name == "CharacterCount") {
-    AppendVariant(iter, Length(TextOf(node)));
+    AppendVariant(iter, Length(TextOf(node, Self().view)));
   } else if (name == "CaretOffset") {
     AppendVariant(iter, node == Node::Answr ? Self().view.caret : std::int32_t{0});
   } else {
@@ -140,7 +92,7 @@ bool AppendTextProperty(Node node, const std::string& name, DBusMessageIter& ite
 
 DBusMessage* HandleText(Node node, DBusMessage* call) {
   const char* member = dbus_message_get_member(call);
-  const Text& text = TextOf(node);
+  const Text& text = TextOf(node, Self().view);
   std::int32_t first = 0;
   std::int32_t second = 0;
   if (Is(member, "GetText")) {

@@ -1,11 +1,14 @@
+#include <string_view>
+
 #include "platform/a11y/atspi/atspi.h"
 
 namespace tamblo::a11y {
 
 namespace {
 
-// The path AT-SPI gives an object that is not there.
+// The path AT-SPI gives an object that is not there, and the folder of Tamblo's objects.
 constexpr const char* kNullPath = "/org/a11y/atspi/null";
+constexpr std::string_view kPathBase = "/org/a11y/atspi/accessible/";
 
 void AppendRefTo(DBusMessageIter& iter, const std::string& name, const std::string& path) {
   DBusMessageIter ref;
@@ -24,6 +27,13 @@ DBusMessage* ReplyBasic(DBusMessage* call, int type, const void* value) {
 }
 
 }  // namespace
+
+std::string PathOf(Node node) { return std::string(kPathBase) + PathNameOf(node); }
+
+bool FromPath(const char* path, Node& node) {
+  const std::string_view text(path == nullptr ? "" : path);
+  return text.substr(0, kPathBase.size()) == kPathBase && FromPathName(text.substr(kPathBase.size()), node);
+}
 
 void AppendRef(DBusMessageIter& iter, Node node) { AppendRefTo(iter, Self().unique, PathOf(node)); }
 
