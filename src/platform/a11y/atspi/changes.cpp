@@ -111,15 +111,19 @@ std::vector<Event> ChangesBetween(const View& before, const View& after) {
         events.Add(node, "Object", "StateChanged", StateName(state), 0);
       }
     }
-    if (IsWindow(node) && Has(lost, kActive)) {
+  }
+  for (const Node node : kNodes) {
+    if (IsWindow(node) && Has(StatesOf(node, before) & ~StatesOf(node, after), kActive)) {
       events.AddText(node, "Window", "Deactivate", "", 0, 0, ToUtf8(NameOf(node, after)));
     }
   }
   for (const Node node : kNodes) {
-    const std::uint64_t gained = StatesOf(node, after) & ~StatesOf(node, before);
-    if (IsWindow(node) && Has(gained, kActive)) {
+    if (IsWindow(node) && Has(StatesOf(node, after) & ~StatesOf(node, before), kActive)) {
       events.AddText(node, "Window", "Activate", "", 0, 0, ToUtf8(NameOf(node, after)));
     }
+  }
+  for (const Node node : kNodes) {
+    const std::uint64_t gained = StatesOf(node, after) & ~StatesOf(node, before);
     for (unsigned state = 0; state < 64; ++state) {
       if (Has(gained, state) && StateName(state) != nullptr) {
         events.Add(node, "Object", "StateChanged", StateName(state), 1);
