@@ -6,118 +6,15 @@ The check that Tamblo loads nothing when assistive technology is off uses privat
 """
 
 import os
-import select
-import shutil
-import subprocess
-import tempfile
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
-
-from harness import XTestCase  # noqa: E402
-from screen import ANSWR, bluish, rect  # noqa: E402
-from xharness import WAIT, die_with_parent, end_process, wait_for  # noqa: E402
-
-LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-PLUGIN = "libtamblo-a11y.so"
-LIBDBUS = "libdbus-1.so"
+from harness import XTestCase  # first: it puts the shared test tools on the path
+from a11ybus import SessionBus, mapped_libraries, plugin_loaded, pump
+from screen import ANSWR, bluish, rect
+from xharness import wait_for
 
 # Imported once the launcher runs, so that pyatspi finds the accessibility bus it started.
 pyatspi = None
 MAIN_BUS = None
-
-
-def pump():
-    """Handles what has arrived for this process's GLib clients: pyatspi's events, bus signals."""
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-def mapped_libraries(pid):
-    with open(f"/proc/{pid}/maps") as maps:
-        return {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
-
-
-class SessionBus:
-    """A D-Bus session bus: the one at address, or a private dbus-daemon started here. It records the bus's
-    NameOwnerChanged signals, which show each client's connection come and go."""
-
-    def __init__(self, address=None):
-        self.procs = []
-        self.dir = tempfile.mkdtemp(prefix="tamblo-bus-")
-        if address is None:
-            address = self._start_daemon()
-        self.address = address
-        self.changes = []
-        self.connection = Gio.DBusConnection.new_for_address_sync(
-            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-            None, None)
-        self.connection.signal_subscribe("org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
-                                         "/org/freedesktop/DBus", None, Gio.DBusSignalFlags.NONE, self._changed)
-
-    def _spawn(self, argv, **kwargs):
-        log = open(os.path.join(self.dir, os.path.basename(argv[0]) + ".log"), "ab")
-        proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stderr=log, preexec_fn=die_with_parent, **kwargs)
-        log.close()
-        self.procs.append(proc)
-        return proc
-
-    def _start_daemon(self):
-        daemon = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
-        if not select.select([daemon.stdout], [], [], WAIT)[0]:
-            raise AssertionError("dbus-daemon did not say its address")
-        return daemon.stdout.readline().decode().strip()
-
-    def _changed(self, _connection, _sender, _path, _interface, _signal, parameters):
-        self.changes.append(parameters.unpack())
-
-    def call(self, destination, path, interface, method, parameters, reply="()"):
-        return self.connection.call_sync(destination, path, interface, method, parameters,
-                                         GLib.VariantType(reply), Gio.DBusCallFlags.NONE, int(WAIT * 1000),
-                                         None).unpack()
-
-    def has_owner(self, name):
-        return self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-                         GLib.Variant("(s)", (name,)), "(b)")[0]
-
-    def start_launcher(self):
-        """Starts the accessibility bus's launcher, with its bus up at once, and waits for it on the bus. Its
-        settings live in memory: a launcher keeps the statuses in the user's settings, which must neither decide
-        a test nor outlast it. Its socket goes in a runtime directory of its own, since launchers without one
-        share a path in the home directory."""
-        runtime = os.path.join(self.dir, "runtime")
-        os.mkdir(runtime, 0o700)
-        self._spawn([LAUNCHER, "--launch-immediately"],
-                    env=dict(self.env(), GSETTINGS_BACKEND="memory", XDG_RUNTIME_DIR=runtime))
-        wait_for("the accessibility bus's launcher", lambda: self.has_owner("org.a11y.Bus"))
-
-    def set_status(self, name, value):
-        """Sets org.a11y.Status's IsEnabled or ScreenReaderEnabled, as a desktop does for a screen reader."""
-        self.call("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                  GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", value))))
-
-    def env(self):
-        return dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)
-
-    def mark(self):
-        pump()
-        return len(self.changes)
-
-    def clients_since(self, mark):
-        """The unique names of the clients that connected since mark, in order, and those that left again."""
-        pump()
-        came = [name for name, old, new in self.changes[mark:] if name.startswith(":") and not old and new]
-        went = {name for name, old, new in self.changes[mark:] if name.startswith(":") and old and not new}
-        return came, went
-
-    def close(self):
-        self.connection.close_sync(None)
-        for proc in reversed(self.procs):
-            end_process(proc)
-        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def setUpModule():
@@ -155,21 +52,25 @@ class Events:
         return wait_for(what, probe)
 
 
+def find_application(run):
+    """Tamblo's application on the accessibility bus, once the registry lists it."""
+    def probe():
+        pump()
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "tamblo" and app.get_process_id() == run.proc.pid:
+                return app
+        if not run.running():
+            raise AssertionError(f"tamblo ended with status {run.proc.returncode}")
+        return None
+
+    return wait_for("tamblo on the accessibility bus", probe)
+
+
 class ScreenReaderTest(XTestCase):
     """What a screen reader finds of the query window, and what it can do with it."""
 
     def application(self, run):
-        """Tamblo's application on the accessibility bus, once the registry lists it."""
-        def probe():
-            pump()
-            for app in pyatspi.Registry.getDesktop(0):
-                if app is not None and app.name == "tamblo" and app.get_process_id() == run.proc.pid:
-                    return app
-            if not run.running():
-                raise AssertionError(f"tamblo ended with status {run.proc.returncode}")
-            return None
-
-        return wait_for("tamblo on the accessibility bus", probe)
+        return find_application(run)
 
     def window(self, run):
         """The window's frame and its controls: prompt, answer box, message line, OK button."""
@@ -179,7 +80,7 @@ class ScreenReaderTest(XTestCase):
     def test_window_reads_as_a_dialog_with_labelled_controls(self):
         run = self.start("[Your name?]", "[tamblo_recorder]")
         frame, controls = self.window(run)
-        self.assertEqual((frame.getRole(), frame.name), (pyatspi.ROLE_FRAME, "Tamblo v1.1"))
+        self.assertEqual((frame.getRole(), frame.name), (pyatspi.ROLE_DIALOG, "Tamblo v1.1"))
         self.assertEqual([(c.getRole(), c.name) for c in controls],
                          [(pyatspi.ROLE_LABEL, "Your name?"), (pyatspi.ROLE_PASSWORD_TEXT, "Your name?"),
                           (pyatspi.ROLE_NOTIFICATION, ""), (pyatspi.ROLE_PUSH_BUTTON, "OK")])
@@ -252,6 +153,12 @@ class ScreenReaderTest(XTestCase):
         self.assertEqual(answr.queryText().characterCount, 0)
         errors = [r for r in answr.getRelationSet() if r.getRelationType() == pyatspi.RELATION_ERROR_MESSAGE]
         self.assertEqual([r.getTarget(0).name for r in errors], ["---> Invalid entry"])
+        # The message stands until the next OK, but the box is no longer invalid once the answer would pass.
+        answr.queryEditableText().insertText(0, "abcd", 4)
+        self.assertTrue(answr.getState().contains(pyatspi.STATE_INVALID_ENTRY))
+        answr.queryEditableText().insertText(4, "e", 1)
+        self.assertFalse(answr.getState().contains(pyatspi.STATE_INVALID_ENTRY))
+        self.assertEqual(emsg.name, "---> Invalid entry")
         self.assertTrue(run.running())
         self.assertIsNone(run.record())
 
@@ -260,7 +167,7 @@ class ScreenReaderTest(XTestCase):
         run = self.start("[Your name?]", "[tamblo_recorder]")
         _, (_, answr, _, okbut) = self.window(run)
         events.wait("the window's activation", lambda kind, role, name, _d, _a: kind == "window:activate"
-                    and (role, name) == ("frame", "Tamblo v1.1"))
+                    and (role, name) == ("dialog", "Tamblo v1.1"))
         events.wait("the box's focus", lambda kind, role, _n, detail, _a: role == "password text" and detail == 1)
         self.x.activate(run.window())
         self.x.key("Tab")
@@ -275,12 +182,112 @@ class ScreenReaderTest(XTestCase):
         self.assertFalse(okbut.getState().contains(pyatspi.STATE_FOCUSED))
 
 
+    def test_failure_box_reads_as_an_alert(self):
+        run = self.start("[Only a prompt]")
+        app = self.application(run)
+        alert = wait_for("the failure box's alert", lambda: next(
+            (w for w in (app[i] for i in range(app.childCount)) if w and w.getRole() == pyatspi.ROLE_ALERT), None))
+        self.assertEqual(alert.name, "Tamblo Input Error")
+        self.assertEqual([(c.getRole(), c.name) for c in (alert[i] for i in range(alert.childCount))],
+                         [(pyatspi.ROLE_LABEL, "Invalid program parm, see documentation"),
+                          (pyatspi.ROLE_PUSH_BUTTON, "OK")])
+        self.assertEqual(alert.description, "Invalid program parm, see documentation")
+        self.assertEqual([w.getRole() for w in (app[i] for i in range(app.childCount))], [pyatspi.ROLE_ALERT],
+                         "a query window that never showed is not offered")
+        ok = alert[1]
+        wait_for("the box's OK to have the focus", lambda: ok.getState().contains(pyatspi.STATE_FOCUSED))
+        self.assertTrue(ok.queryAction().doAction(0))
+        self.assertEqual(run.wait_exit(), 2)
+        self.assertIsNone(run.record())
+
+
+class KeystrokeListener:
+    """A screen reader's keystroke listener, registered as Orca registers its own: synchronous and preemptive, for
+    presses and releases. It consumes the keys whose keysyms are in consume and records every key it hears as (type,
+    keysym, text, is text)."""
+
+    MASKS = [0, 1, 16, 17]  # none, Shift, NumLock, both
+
+    def __init__(self, test, consume):
+        self.heard = []
+        self.consume = consume
+        kinds = (pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT)
+        pyatspi.Registry.registerKeystrokeListener(self._key, mask=self.MASKS, kind=kinds, synchronous=True,
+                                                   preemptive=True)
+        test.addCleanup(pyatspi.Registry.deregisterKeystrokeListener, self._key, mask=self.MASKS, kind=kinds)
+
+    def _key(self, event):
+        self.heard.append((event.type, event.id, event.event_string, event.is_text))
+        return event.id in self.consume
+
+    def wait_heard(self, what, predicate):
+        """Waits, answering the registry meanwhile, until the keys heard satisfy predicate."""
+        def probe():
+            pump()
+            return predicate(self.heard)
+
+        wait_for(f"the screen reader to hear {what}", probe)
+
+    def typed(self):
+        """The text of the key presses heard that type text."""
+        return "".join(text for kind, _id, text, is_text in self.heard if kind == pyatspi.KEY_PRESSED_EVENT and is_text)
+
+
+class ScreenReaderKeysTest(XTestCase):
+    """Keys reach the screen reader before the window, as in GTK programs: the screen reader's own commands never
+    reach the answer box."""
+
+    def application(self, run):
+        return find_application(run)
+
+    def test_keys_a_screen_reader_consumes_never_reach_the_box(self):
+        h, kp_subtract, kp_enter = 0x68, 0xFFAD, 0xFF8D
+        rows = [
+            # name, options, keys typed as (kind, what), the keysyms the listener consumes, the answer started with
+            ("Orca's learn mode letter and flat review key", [], [("type", "ah"), ("key", "KP_Subtract"),
+                                                                   ("type", "b")], {h, kp_subtract}, b"ab"),
+            ("Orca's where-am-I does not press OK", ["[P=N]"], [("type", "xy"), ("key", "KP_Enter"),
+                                                                  ("key", "BackSpace"), ("type", "z")],
+             {kp_enter}, b"xz"),
+        ]
+        for name, options, keys, consume, answer in rows:
+            with self.subTest(name), self.start("[Your name?]", "[tamblo_recorder]", *options) as run:
+                self.application(run)
+                listener = KeystrokeListener(self, consume)
+                self.x.activate(run.window())
+                for kind, what in keys:
+                    self.x.type(what) if kind == "type" else self.x.key(what)
+                typed = "".join(w for k, w in keys if k == "type")
+                listener.wait_heard("every key", lambda heard: all(ch in listener.typed() for ch in typed) and all(
+                    any(key == wanted for _k, key, _t, _i in heard) for wanted in consume))
+                self.assertTrue(run.running(), "a consumed key pressed OK")
+                self.x.key("Return")
+                listener.wait_heard("Return", lambda heard: any(key == 0xFF0D for _k, key, _t, _i in heard))
+                self.assert_started_with(run, [answer])
+
+    def test_a_screen_reader_turned_on_later_finds_the_window(self):
+        MAIN_BUS.set_status("IsEnabled", False)
+        self.addCleanup(MAIN_BUS.set_status, "IsEnabled", True)
+        run = self.start("[Your name?]", "[tamblo_recorder]")
+        window = run.window()
+        self.x.activate(window)
+        self.x.type("x")
+        self.x.wait_shot(window, "the typed character", lambda s: bluish(s.pixels(rect(ANSWR, 96))))
+        self.assertFalse(plugin_loaded(run.proc.pid), "the plugin loaded with assistive technology off")
+        MAIN_BUS.set_status("ScreenReaderEnabled", True)
+        self.addCleanup(MAIN_BUS.set_status, "ScreenReaderEnabled", False)
+        frame = self.application(run)[0]
+        self.assertEqual(frame.name, "Tamblo v1.1")
+        self.assertEqual(frame[1].queryText().getText(0, -1), "*")
+
+
 class AssistiveTechnologyOffTest(XTestCase):
-    """Tamblo loads the plugin, and libdbus with it, only when the session bus says assistive technology is on."""
+    """Tamblo loads the plugin, and libdbus with it, only when the session bus says assistive technology is on, and
+    then at once, whenever that is."""
 
     def test_plugin_loads_only_when_assistive_technology_is_on(self):
         rows = [
-            # name, a session bus, its launcher, statuses set true, extra environment, plugin expected
+            # name, a session bus, its launcher, statuses set true, extra environment, plugin expected at once
             ("no session bus", False, False, [], {}, False),
             ("a bus without the launcher", True, False, [], {}, False),
             ("the launcher, assistive technology off", True, True, [], {}, False),
@@ -301,20 +308,22 @@ class AssistiveTechnologyOffTest(XTestCase):
                 env = dict(extra, DBUS_SESSION_BUS_ADDRESS=bus.address if bus else None)
                 with self.start("[Your name?]", "[tamblo_recorder]", env=env) as run:
                     window = run.window()
-                    if with_bus and "NO_AT_BRIDGE" not in extra:
-                        # Tamblo's question to the bus ends, and its connection with it, once Tamblo has decided.
-                        def decided():
-                            came, went = bus.clients_since(mark)
-                            return came and came[0] in went
-
-                        wait_for("tamblo's question to the session bus to end", decided)
-                    else:
-                        # A key handled proves the event loop runs, and the question comes before the loop.
-                        self.x.activate(window)
-                        self.x.type("x")
-                        self.x.wait_shot(window, "the typed character", lambda s: bluish(s.pixels(rect(ANSWR, 96))))
-                        if bus:
-                            self.assertEqual(bus.clients_since(mark)[0], [], "tamblo talked to the session bus")
-                    libraries = mapped_libraries(run.proc.pid)
-                    self.assertEqual(PLUGIN in libraries, expected, sorted(libraries))
-                    self.assertEqual(any(lib.startswith(LIBDBUS) for lib in libraries), expected, sorted(libraries))
+                    if expected:
+                        wait_for("the plugin", lambda: plugin_loaded(run.proc.pid))
+                        continue
+                    # A key handled proves the event loop runs, and the question comes before the loop.
+                    self.x.activate(window)
+                    self.x.type("x")
+                    self.x.wait_shot(window, "the typed character", lambda s: bluish(s.pixels(rect(ANSWR, 96))))
+                    self.assertFalse(plugin_loaded(run.proc.pid), sorted(mapped_libraries(run.proc.pid)))
+                    if not bus:
+                        continue
+                    if "NO_AT_BRIDGE" in extra:
+                        self.assertEqual(bus.clients_since(mark)[0], [], "tamblo talked to the session bus")
+                        continue
+                    # Tamblo keeps listening: turning assistive technology on now loads the plugin.
+                    wait_for("tamblo's watch on the session bus", lambda: bus.clients_since(mark)[0])
+                    if not with_launcher:
+                        bus.start_launcher()
+                    bus.set_status("IsEnabled", True)
+                    wait_for("the plugin, once assistive technology is on", lambda: plugin_loaded(run.proc.pid))

@@ -13,7 +13,7 @@ namespace tamblo::a11y {
 namespace {
 
 // How long one key waits for the registry before the window handles it anyway.
-constexpr int kKeyTimeoutMs = 400;
+constexpr int kKeyTimeoutMs = 1000;
 
 // AtspiEventType: KEY_PRESSED 0, KEY_RELEASED 1.
 constexpr std::uint32_t kKeyPressed = 0;
@@ -91,7 +91,8 @@ void OnKeyReply(DBusPendingCall* pending, void* data) {
   Decide(id, consumed != FALSE);
 }
 
-// The key as the device event controller takes it: (type, keysym, hardware code, modifiers, time, text, is text).
+// The key as the device event controller reads it: (type, keysym, hardware code, modifiers, time, text, is text),
+// "(uinnisb)" as atk-bridge sends it; the registry's introspection says "(uiuuisb)" but refuses that.
 DBusMessage* NotifyCall(const TamA11yKey& key) {
   DBusMessage* call = dbus_message_new_method_call("org.a11y.atspi.Registry",
                                                    "/org/a11y/atspi/registry/deviceeventcontroller",
@@ -101,8 +102,8 @@ DBusMessage* NotifyCall(const TamA11yKey& key) {
   DBusMessageIter event;
   const dbus_uint32_t type = key.pressed != 0 ? kKeyPressed : kKeyReleased;
   const auto keysym = static_cast<dbus_int32_t>(key.keysym);
-  const dbus_uint32_t code = key.keycode;
-  const dbus_uint32_t modifiers = key.modifiers & 0xFFFFU;
+  const auto code = static_cast<dbus_int16_t>(key.keycode);
+  const auto modifiers = static_cast<dbus_int16_t>(key.modifiers & 0xFFFFU);
   const auto time = static_cast<dbus_int32_t>(key.time);
   // libdbus refuses text that is not UTF-8; the front end's text is, but a round trip makes sure.
   std::string text = ToUtf8(FromUtf8(key.text == nullptr ? "" : key.text));
@@ -111,8 +112,8 @@ DBusMessage* NotifyCall(const TamA11yKey& key) {
   dbus_message_iter_open_container(&iter, DBUS_TYPE_STRUCT, nullptr, &event);
   dbus_message_iter_append_basic(&event, DBUS_TYPE_UINT32, &type);
   dbus_message_iter_append_basic(&event, DBUS_TYPE_INT32, &keysym);
-  dbus_message_iter_append_basic(&event, DBUS_TYPE_UINT32, &code);
-  dbus_message_iter_append_basic(&event, DBUS_TYPE_UINT32, &modifiers);
+  dbus_message_iter_append_basic(&event, DBUS_TYPE_INT16, &code);
+  dbus_message_iter_append_basic(&event, DBUS_TYPE_INT16, &modifiers);
   dbus_message_iter_append_basic(&event, DBUS_TYPE_INT32, &time);
   AppendString(event, text);
   dbus_message_iter_append_basic(&event, DBUS_TYPE_BOOLEAN, &isText);
