@@ -182,9 +182,9 @@ class StandIn:
         """The arguments of the first call of member, once it has come."""
         def probe():
             pump()
-            return next((args for name, args in self.calls if name == member), None)
+            return next(([args] for name, args in self.calls if name == member), None)
 
-        return wait_for(f"a call of {member}", probe)
+        return wait_for(f"a call of {member}", probe)[0]
 
     def close(self):
         for registration in self.ids:
