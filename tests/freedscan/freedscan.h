@@ -1,10 +1,10 @@
-// A watch over freed memory for the Windows unit tests: this test program's operator delete searches each
-// block it frees for a byte pattern while a FreedScan is alive.
+// A watch over freed memory for the unit tests: the test program's operator delete searches each block it
+// frees for a byte pattern while a FreedScan is alive.
 #pragma once
 
 #include <string_view>
 
-namespace tamblo::win32 {
+namespace tamblo {
 
 class FreedScan {
  public:
@@ -18,4 +18,4 @@ class FreedScan {
   static bool Found();
 };
 
-}  // namespace tamblo::win32
+}  // namespace tamblo

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-namespace tamblo::win32 {
+namespace tamblo {
 
 namespace {
 
@@ -40,21 +40,21 @@ FreedScan::~FreedScan() { watching = false; }
 
 bool FreedScan::Found() { return found; }
 
-}  // namespace tamblo::win32
+}  // namespace tamblo
 
 void* operator new(std::size_t size) {
-  auto* block = static_cast<unsigned char*>(std::malloc(size + tamblo::win32::kHeader));
+  auto* block = static_cast<unsigned char*>(std::malloc(size + tamblo::kHeader));
   if (!block) std::abort();
   std::memcpy(block, &size, sizeof size);
-  return block + tamblo::win32::kHeader;
+  return block + tamblo::kHeader;
 }
 
 void operator delete(void* memory) noexcept {
   if (!memory) return;
-  unsigned char* block = static_cast<unsigned char*>(memory) - tamblo::win32::kHeader;
+  unsigned char* block = static_cast<unsigned char*>(memory) - tamblo::kHeader;
   std::size_t size = 0;
   std::memcpy(&size, block, sizeof size);
-  tamblo::win32::Search(static_cast<const unsigned char*>(memory), size);
+  tamblo::Search(static_cast<const unsigned char*>(memory), size);
   std::free(block);
 }
 
