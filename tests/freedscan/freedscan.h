@@ -8,11 +8,13 @@ namespace tamblo {
 
 class FreedScan {
  public:
-  // Watches for the pattern (at most 16 bytes) until destroyed.
-  explicit FreedScan(std::string_view pattern);
+  // Watches for the bytes watched (at most 16) until destroyed.
+  explicit FreedScan(std::string_view watched);
   ~FreedScan();
   FreedScan(const FreedScan&) = delete;
   FreedScan& operator=(const FreedScan&) = delete;
+  FreedScan(FreedScan&&) = delete;
+  FreedScan& operator=(FreedScan&&) = delete;
 
   // True once a block freed since the watch began held the pattern.
   static bool Found();
