@@ -28,8 +28,6 @@ class TAMBLOf {
   // The window was closed before OK; nothing is started and a typed answer is wiped from the box.
   void Form_Unload();
 
-  [[nodiscard]] const parmset& Parms() const { return parms_; }
-
  private:
   parmset parms_;
 };
