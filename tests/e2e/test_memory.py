@@ -8,7 +8,7 @@ import unittest
 from harness import MAIN_TITLE, XTestCase
 from screen import ANSWR, EMSG, bluish, dark, rect
 
-# Shorter runs of the answer's characters could turn up in memory by chance.
+# How many of the answer's characters in a row make a copy; fewer could turn up in memory by chance.
 RUN = 6
 
 
