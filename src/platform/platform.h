@@ -11,8 +11,8 @@ class TAMBLOf;
 
 namespace tamblo::platform {
 
-// The query window's controls that the logic reads or changes.
-enum class Control { Prompt, Answr, OKbut, EMsg };
+// The query window's controls whose text the logic sets.
+enum class Control { Prompt, Answr, EMsg };
 
 // How the event loop ended, when it ends at all: a start that succeeds ends Tamblo inside the loop.
 enum class LoopEnd {
@@ -46,14 +46,14 @@ LoopEnd RunLoop();
 // Sets a control's text; replacing the answer box's text overwrites the old text's memory first.
 void SetText(Control control, const Text& text);
 
-// A control's current text.
-Text GetText(Control control);
+// The answer box's current text, as typed.
+Text GetAnswr();
 
 // Masks the answer box's characters with "*" (true) or shows them as typed (false).
 void SetMasked(bool masked);
 
-// Gives the keyboard focus to a control.
-void SetFocus(Control control);
+// Gives the keyboard focus to the answer box.
+void FocusAnswr();
 
 // Shows the modal failure message box (stop icon, one OK button) and returns once it is dismissed;
 // without a display the message goes to standard error instead.

@@ -8,6 +8,11 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsScalar(char32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); }
 
+std::size_t Utf8Size(char32_t cp) {
+  if (!IsScalar(cp)) cp = kReplacement;
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
 // Scrubs memory in a way the optimiser may not drop as a dead store.
 void Scrub(void* data, std::size_t size) {
   auto* p = static_cast<volatile unsigned char*>(data);
@@ -82,8 +87,11 @@ Text FromUtf8(std::string_view bytes) {
 }
 
 std::string ToUtf8(const Text& text) {
+  // Sized exactly first: a buffer outgrown on the way would be freed with the first part of the text in it.
+  std::size_t size = 0;
+  for (const char32_t cp : text) size += Utf8Size(cp);
   std::string out;
-  out.reserve(text.size());
+  out.reserve(size);
   for (char32_t cp : text) {
     if (!IsScalar(cp)) cp = kReplacement;
     if (cp < 0x80) {

@@ -17,7 +17,7 @@ char32_t UpperChar(char32_t ch);
 // Decodes UTF-8; each malformed sequence or encoded surrogate becomes U+FFFD, so any bytes give printable text.
 Text FromUtf8(std::string_view bytes);
 
-// Encodes as UTF-8; code points that cannot be encoded become U+FFFD.
+// Encodes as UTF-8 into a buffer of the exact size; code points that cannot be encoded become U+FFFD.
 std::string ToUtf8(const Text& text);
 
 // Overwrites the characters in place before emptying, so an answer does not linger in freed memory.

@@ -46,12 +46,12 @@ void TAMBLOf::Form_Load(const Text& tail) {
 
 void TAMBLOf::OKbut_Click() {
   platform::SetText(Control::EMsg, {});
-  Text answer = platform::GetText(Control::Answr);
+  Text answer = platform::GetAnswr();
   if (!CheckAnswr(answer, parms_.minlen)) {
     Wipe(answer);
     platform::SetText(Control::Answr, {});
     platform::SetText(Control::EMsg, FromUtf8(kInvalidEntry));
-    platform::SetFocus(Control::Answr);
+    platform::FocusAnswr();
     return;
   }
   // The box lets go of the answer before the start, so it holds none while a failure box is up either.

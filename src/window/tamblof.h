@@ -28,7 +28,8 @@ class TAMBLOf {
   // The window was closed before OK; nothing is started and a typed answer is wiped from the box.
   void Form_Unload();
 
-  [[nodiscard]] const parmset& Parms() const { return parms_; }
+  // True when OK would take this answer as it stands; screen readers mark the box invalid until it does.
+  [[nodiscard]] bool Accepts(const Text& answer) const { return CheckAnswr(answer, parms_.minlen); }
 
  private:
   parmset parms_;

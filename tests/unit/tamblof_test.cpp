@@ -55,7 +55,7 @@ TEST_F(Lifecycle, StartUpShowsThePromptMaskedAndEmptyWithTheFocusInTheBox) {
   EXPECT_EQ(ui().texts[Control::Prompt], U"Your name?");
   EXPECT_EQ(ui().texts[Control::EMsg], U"");
   EXPECT_TRUE(ui().masked);
-  EXPECT_EQ(ui().focus, Control::Answr);
+  EXPECT_EQ(ui().focus, fake::Focus::Answr);
   EXPECT_EQ(ui().failureBoxes, 0);
 }
 
@@ -117,9 +117,42 @@ TEST_F(Lifecycle, ShortAnswersAreRefusedInsideTheWindowUntilOneIsLongEnough) {
   EXPECT_EQ(status, kExitClosed);
   EXPECT_EQ(ui().texts[Control::Answr], U"");
   EXPECT_EQ(ToUtf8(ui().texts[Control::EMsg]), kInvalidEntry);
-  EXPECT_EQ(ui().focus, Control::Answr);
+  EXPECT_EQ(ui().focus, fake::Focus::Answr);
   EXPECT_FALSE(ui().started.has_value());
   EXPECT_EQ(ui().failureBoxes, 0);
+}
+
+// However OK was pressed, a refused answer leaves the box empty and focused: what is typed next is the answer.
+TEST_F(Lifecycle, RefusedAnswerLeavesTheBoxEmptyWithTheFocus) {
+  const struct {
+    const char* name;
+    std::vector<fake::Action> refused;
+  } rows[] = {
+      {"Enter", {fake::Confirm(U"ab")}},
+      {"a click on OK", {fake::Type(U"ab"), fake::kClickOK}},
+      {"Tab to OK, then space", {fake::Type(U"ab\t ")}},
+      {"Tab to OK, then Enter", {fake::Type(U"ab\t\n")}},
+      {"twice, by click and by Enter", {fake::Type(U"a"), fake::kClickOK, fake::Confirm(U"b")}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fake::Reset();
+    std::vector<fake::Action> script = row.refused;
+    script.push_back(fake::Type(U"xyz"));
+    EXPECT_EQ(RunTamblo(U"[Name] [prog] [L=3]", script), kExitClosed);
+    EXPECT_EQ(ToUtf8(ui().texts[Control::EMsg]), kInvalidEntry);
+    EXPECT_EQ(ui().focus, fake::Focus::Answr);
+    fake::Reset();
+    script.push_back(fake::Confirm(U""));
+    EXPECT_EQ(RunTamblo(U"[Name] [prog] [L=3]", script), kExitStarted);
+    EXPECT_EQ(ui().started.value_or(platform::Launch{}).answer, U"xyz");
+  }
+}
+
+TEST_F(Lifecycle, AcceptsJudgesByTheCommandLinesLeastLength) {
+  EXPECT_EQ(RunTamblo(U"[Code?] [prog] [L=3]", {fake::kClose}), kExitClosed);
+  EXPECT_FALSE(form_.Accepts(U" ab "));
+  EXPECT_TRUE(form_.Accepts(U"abc"));
 }
 
 TEST_F(Lifecycle, MessageStaysUntilTheNextOK) {
@@ -136,14 +169,15 @@ TEST_F(Lifecycle, AcceptedAnswerStartsTheProgramAsTypedAndLeavesTheBoxEmpty) {
   const struct {
     const char* tail;
     const char* answer;
+    const char* exepgm;
     const char* command;
     int winmode;
   } rows[] = {
-      {"[Colour?] [calc.exe]", "blue", "calc.exe blue", 2},
-      {"[Colour?] [calc.exe] [L=4]", " blue ", "calc.exe  blue ", 2},
-      {"[Colour?] [prog /s] [W=Y]", "x", "prog /s x", 1},
-      {"[Colour?] [prog] [w=y] [L=3]", "日本語", "prog 日本語", 1},
-      {"[Secret?] [prog] [L=3]", "correct horse battery staple", "prog correct horse battery staple", 2},
+      {"[Colour?] [calc.exe]", "blue", "calc.exe", "calc.exe blue", 2},
+      {"[Colour?] [ calc.exe ] [L=4]", " blue ", "calc.exe", "calc.exe  blue ", 2},
+      {"[Colour?] [prog /s] [W=Y]", "x", "prog /s", "prog /s x", 1},
+      {"[Colour?] [prog] [w=y] [L=3]", "日本語", "prog", "prog 日本語", 1},
+      {"[Secret?] [prog] [L=3]", "correct horse battery staple", "prog", "prog correct horse battery staple", 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.tail);
@@ -152,10 +186,37 @@ TEST_F(Lifecycle, AcceptedAnswerStartsTheProgramAsTypedAndLeavesTheBoxEmpty) {
     ASSERT_TRUE(ui().started.has_value());
     EXPECT_EQ(ToUtf8(ui().started->command), row.command);
     EXPECT_EQ(ToUtf8(ui().started->answer), row.answer);
-    EXPECT_EQ(ui().started->exepgm, form_.Parms().exepgm);
+    EXPECT_EQ(ToUtf8(ui().started->exepgm), row.exepgm);
     EXPECT_EQ(ui().started->winmode, row.winmode);
     EXPECT_EQ(ui().failureBoxes, 0);
     EXPECT_EQ(ui().texts[Control::Answr], U"");
+  }
+}
+
+// The box holds one line of at most 40 characters, so with L=40 only 40 characters without spaces around pass.
+TEST_F(Lifecycle, TheAnswerIsWhatTheBoxHolds) {
+  const Text forty(40, U'x');
+  const struct {
+    const char* name;
+    std::vector<fake::Action> script;
+    std::optional<Text> started;
+  } rows[] = {
+      {"40 typed", {fake::Confirm(forty)}, forty},
+      {"45 typed: the box keeps the first 40", {fake::Confirm(forty + U"yyyyy")}, forty},
+      {"a leading space leaves room for 39", {fake::Confirm(U" " + forty)}, std::nullopt},
+      {"39 and a trailing space", {fake::Confirm(forty.substr(1) + U" ")}, std::nullopt},
+      {"pasted over two lines: the first line", {fake::Paste(forty + U"\n" + forty), fake::Confirm(U"")}, forty},
+      {"pasted 39 and a line break: one short", {fake::Paste(U"\n"), fake::Paste(forty.substr(1) + U"\ny"),
+                                                 fake::Confirm(U"")}, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fake::Reset();
+    RunTamblo(U"[Name] [prog] [L=40]", row.script);
+    EXPECT_EQ(ui().started.has_value(), row.started.has_value());
+    if (row.started) {
+      EXPECT_EQ(ui().started.value_or(platform::Launch{}).answer, *row.started);
+    }
   }
 }
 

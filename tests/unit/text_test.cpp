@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "freedscan.h"
 #include "types/text.h"
 
 namespace tamblo {
@@ -55,6 +56,28 @@ TEST(Text, WipeEmptiesAndScrubsTheBuffer) {
   Wipe(secret);
   EXPECT_TRUE(secret.empty());
   for (std::size_t i = 0; i < size; ++i) EXPECT_EQ(data[i], U'\0') << i;
+}
+
+TEST(Text, Utf8ConversionLeavesNoCopyInFreedMemory) {
+  // A buffer sized by characters is outgrown by text beyond ASCII, and freed with its first part in it.
+  const struct {
+    const char* name;
+    Text text;
+    std::string pattern;
+  } rows[] = {
+      {"two-byte characters", Text(40, U'é'), "\xC3\xA9\xC3\xA9"},
+      {"three-byte characters", Text(40, U'日'), "\xE6\x97\xA5\xE6\x97\xA5"},
+      {"four-byte characters", Text(40, U'😀'), "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+      {"replaced surrogates", Text(40, char32_t{0xD800}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const FreedScan scan(row.pattern);
+    std::string bytes = ToUtf8(row.text);
+    EXPECT_EQ(FromUtf8(bytes), row.text[0] == 0xD800 ? Text(40, U'\uFFFD') : row.text);
+    Wipe(bytes);
+    EXPECT_FALSE(FreedScan::Found());
+  }
 }
 
 }  // namespace

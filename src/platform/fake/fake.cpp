@@ -1,5 +1,6 @@
 #include "platform/fake/fake.h"
 
+#include "platform/design/layout.h"
 #include "window/tamblof.h"
 
 namespace tamblo::fake {
@@ -7,6 +8,34 @@ namespace tamblo::fake {
 namespace {
 
 TAMBLOf* gForm = nullptr;
+
+bool IsLineBreak(char32_t ch) { return ch == U'\n' || ch == U'\r'; }
+
+bool IsControl(char32_t ch) { return ch < 0x20 || ch == 0x7F; }
+
+// Adds text at the end of the answer box as a single-line box takes it: up to the first line break, without
+// control characters, and only while the box holds fewer than its 40 characters.
+void PutInBox(const Text& text) {
+  Text& box = Fake().texts[platform::Control::Answr];
+  for (const char32_t ch : text) {
+    if (IsLineBreak(ch) || box.size() >= static_cast<std::size_t>(layout::kAnswrMaxLen)) break;
+    if (!IsControl(ch)) box.push_back(ch);
+  }
+}
+
+// A key goes where the focus is, except Enter, which presses the default button from anywhere in the window.
+void PressKey(char32_t key) {
+  State& ui = Fake();
+  if (key == U'\n') {
+    gForm->OKbut_Click();
+  } else if (key == U'\t') {
+    if (ui.focus != Focus::None) ui.focus = ui.focus == Focus::Answr ? Focus::OKbut : Focus::Answr;
+  } else if (ui.focus == Focus::OKbut) {
+    if (key == U' ') gForm->OKbut_Click();
+  } else if (ui.focus == Focus::Answr) {
+    PutInBox(Text(1, key));
+  }
+}
 
 }  // namespace
 
@@ -25,37 +54,39 @@ void Reset() {
 namespace tamblo::platform {
 
 using fake::Fake;
+using fake::Focus;
 
 bool OpenWindow(TAMBLOf& form) {
   if (!Fake().windowOpens) return false;
   fake::gForm = &form;
-  Fake().opened = true;
   return true;
 }
 
 void ShowWindow() {
   Fake().shown = true;
-  Fake().focus = Control::Answr;
+  Fake().focus = Focus::Answr;
 }
 
-// Plays the script as a user would: each OK goes through the form, as a click would.
+// Plays the script as a user would, each OK going through the form as a click or Enter would.
 LoopEnd RunLoop() {
   while (!Fake().script.empty()) {
     const fake::Action action = Fake().script.front();
     Fake().script.pop_front();
     switch (action.kind) {
-      case fake::Action::Type:
-        Fake().texts[Control::Answr] = action.answer;
+      case fake::Action::Keys:
+        for (const char32_t key : action.text) fake::PressKey(key);
         break;
-      case fake::Action::Confirm:
-        Fake().texts[Control::Answr] = action.answer;
+      case fake::Action::Paste:
+        if (Fake().focus == Focus::Answr) fake::PutInBox(action.text);
+        break;
+      case fake::Action::ClickOK:
+        Fake().focus = Focus::OKbut;
         fake::gForm->OKbut_Click();
         break;
       case fake::Action::Close:
         fake::gForm->Form_Unload();
         return LoopEnd::Closed;
       case fake::Action::LoseDisplay:
-        Fake().opened = false;
         Fake().shown = false;
         return LoopEnd::Lost;
     }
@@ -66,15 +97,19 @@ LoopEnd RunLoop() {
 
 void SetText(Control control, const Text& text) {
   Text& slot = Fake().texts[control];
-  if (control == Control::Answr) Wipe(slot);
-  slot = text;
+  if (control != Control::Answr) {
+    slot = text;
+    return;
+  }
+  Wipe(slot);
+  fake::PutInBox(text);
 }
 
-Text GetText(Control control) { return Fake().texts[control]; }
+Text GetAnswr() { return Fake().texts[Control::Answr]; }
 
 void SetMasked(bool masked) { Fake().masked = masked; }
 
-void SetFocus(Control control) { Fake().focus = control; }
+void FocusAnswr() { Fake().focus = Focus::Answr; }
 
 void ShowFailure() {
   ++Fake().failureBoxes;

@@ -64,7 +64,7 @@ int Masked(void* /*data*/) { return Answr() == nullptr || Answr()->Masked() ? 1 
 
 int AnswerValid(void* /*data*/) {
   const TamblofWindow* query = State().query;
-  return query != nullptr && CheckAnswr(query->answr->RealText(), query->form.Parms().minlen) ? 1 : 0;
+  return query != nullptr && query->form.Accepts(query->answr->RealText()) ? 1 : 0;
 }
 
 int Caret(void* /*data*/) { return Answr() == nullptr ? 0 : static_cast<int>(Answr()->Caret()); }

@@ -1,8 +1,10 @@
 #include "platform/fltk/answr.h"
 
 #include <FL/Fl.H>
+#include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/fltk/a11y.h"
@@ -15,6 +17,13 @@ namespace {
 constexpr char kMaskByte = '*';
 
 int Utf8Length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; }
+
+// Zeroes the stack below its caller, where Fl_Input_ lays the text out in local buffers of 1 KiB while it
+// draws and handles events; the area covers those frames and the drawing calls under them.
+[[gnu::noinline]] void ScrubStackBelow() {
+  std::array<unsigned char, 16384> area;  // NOLINT(cppcoreguidelines-pro-type-member-init): zeroed below
+  explicit_bzero(area.data(), area.size());
+}
 
 }  // namespace
 
@@ -61,6 +70,7 @@ int MaskedInput::handle(int event) {
   if (changed() != 0) TakeEdit(before, selStart, selEnd);
   clear_changed();
   Wipe(before);
+  ScrubLayout();
   // Focus, caret and text may all have moved.
   AccessibilityChanged();
   return handled;
@@ -148,6 +158,16 @@ void MaskedInput::draw() {
   Fl::pushed(this);
   Fl_Input::draw();
   Fl::pushed(pushed);
+  ScrubLayout();
+}
+
+void MaskedInput::ScrubLayout() {
+  // FLTK's Xft code turns each text it measures or draws into code points in one buffer of its own, which
+  // the next text overwrites only as far as it reaches: a text longer than any answer overwrites it all.
+  const std::string blank(maxLength_ + 1, ' ');
+  fl_font(textfont(), textsize());
+  fl_width(blank.data(), static_cast<int>(blank.size()));
+  ScrubStackBelow();
 }
 
 }  // namespace tamblo::fltk

@@ -49,6 +49,8 @@ class MaskedInput : public Fl_Input {
   void TakeEdit(const std::string& before, std::size_t selStart, std::size_t selEnd);
   void Show(std::size_t caret);
   void ScrubBuffers();
+  // Overwrites what FLTK keeps of the text it last laid out, measured or drew.
+  void ScrubLayout();
   [[nodiscard]] std::size_t CharIndex(int byteOffset) const;
   [[nodiscard]] int ByteOffset(std::size_t caret) const;
 

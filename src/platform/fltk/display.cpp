@@ -89,8 +89,6 @@ bool OpenDisplay() {
   return true;
 }
 
-bool HaveDisplay() { return gHaveDisplay; }
-
 bool WhileConnected(void (*step)(void*), void* context) {
   if (!gHaveDisplay) return false;
   Guard* const outer = gGuard;

@@ -9,9 +9,6 @@ namespace tamblo::fltk {
 // Opens the X display for FLTK without handing it argv; false when there is none.
 bool OpenDisplay();
 
-// True while the display Tamblo opened is usable: opened, and not lost since.
-bool HaveDisplay();
-
 // Runs step(context) while the display is usable; false, with the display given up, when the X connection broke
 // before or during the step. Xlib ends a program whose connection breaks unless the break leaves through a guard
 // like this one, which jumps back here past whatever the step was doing; guards may nest.

@@ -70,12 +70,14 @@ bool StartProgram(const Launch& launch) {
   const auto words = SplitWords(launch.exepgm);
   if (!words || words->empty()) return false;
   std::vector<std::string> args;
-  args.reserve(words->size() + 1);
+  args.reserve(words->size());
   for (const Text& word : *words) args.push_back(ToUtf8(word));
-  args.push_back(ToUtf8(launch.answer));
+  // Encoded where it stays: moving a short string copies its characters and leaves them in the source.
+  std::string answer = ToUtf8(launch.answer);
   std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
+  argv.reserve(args.size() + 2);
   for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(answer.data());
   argv.push_back(nullptr);
 
   std::string startupEntry = fltk::StartupEntryForProgram();
@@ -85,7 +87,7 @@ bool StartProgram(const Launch& launch) {
   pid_t pid = 0;
   // glibc reports a program that cannot be executed as the return value, so no child is left to wait for.
   const int error = posix_spawnp(&pid, argv[0], settings.actions(), settings.attr(), argv.data(), env.data());
-  for (std::string& arg : args) Wipe(arg);
+  Wipe(answer);
   if (error != 0) fltk::HoldEndSignals(false);
   return error == 0;
 }

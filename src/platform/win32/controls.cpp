@@ -26,8 +26,8 @@ void SetText(Control control, const Text& text) {
   win32::Wipe(wide);
 }
 
-Text GetText(Control control) {
-  HWND window = win32::ControlWindow(control);
+Text GetAnswr() {
+  HWND window = win32::ControlWindow(Control::Answr);
   std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   wide.resize(static_cast<std::size_t>(GetWindowTextW(window, wide.data(), static_cast<int>(wide.size()))));
   Text text = win32::FromWide(wide);
@@ -41,6 +41,6 @@ void SetMasked(bool masked) {
   InvalidateRect(answr, nullptr, TRUE);
 }
 
-void SetFocus(Control control) { ::SetFocus(win32::ControlWindow(control)); }
+void FocusAnswr() { ::SetFocus(win32::ControlWindow(Control::Answr)); }
 
 }  // namespace tamblo::platform

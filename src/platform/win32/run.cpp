@@ -16,7 +16,7 @@ bool OpenWindow(TAMBLOf& form) {
 
 void ShowWindow() {
   ::ShowWindow(win32::MainWindow(), SW_SHOWDEFAULT);
-  SetFocus(Control::Answr);
+  FocusAnswr();
 }
 
 LoopEnd RunLoop() {

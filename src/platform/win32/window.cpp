@@ -207,8 +207,6 @@ HWND ControlWindow(platform::Control control) {
       return GetDlgItem(mainWindow, kIdAnswr);
     case platform::Control::EMsg:
       return GetDlgItem(mainWindow, kIdEMsg);
-    case platform::Control::OKbut:
-      return GetDlgItem(mainWindow, kIdOKbut);
   }
   return nullptr;
 }

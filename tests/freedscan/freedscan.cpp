@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-namespace tamblo::win32 {
+namespace tamblo {
 
 namespace {
 
@@ -29,9 +29,9 @@ void Search(const unsigned char* block, std::size_t size) {
 
 }  // namespace
 
-FreedScan::FreedScan(std::string_view bytes) {
-  patternSize = bytes.size() < sizeof pattern ? bytes.size() : sizeof pattern;
-  std::memcpy(pattern, bytes.data(), patternSize);
+FreedScan::FreedScan(std::string_view watched) {
+  patternSize = watched.size() < sizeof pattern ? watched.size() : sizeof pattern;
+  std::memcpy(pattern, watched.data(), patternSize);
   found = false;
   watching = true;
 }
@@ -40,22 +40,25 @@ FreedScan::~FreedScan() { watching = false; }
 
 bool FreedScan::Found() { return found; }
 
-}  // namespace tamblo::win32
+}  // namespace tamblo
 
+// The replacements themselves are where memory is managed by hand.
+// NOLINTBEGIN(cppcoreguidelines-no-malloc)
 void* operator new(std::size_t size) {
-  auto* block = static_cast<unsigned char*>(std::malloc(size + tamblo::win32::kHeader));
-  if (!block) std::abort();
+  auto* block = static_cast<unsigned char*>(std::malloc(size + tamblo::kHeader));
+  if (block == nullptr) std::abort();
   std::memcpy(block, &size, sizeof size);
-  return block + tamblo::win32::kHeader;
+  return block + tamblo::kHeader;
 }
 
 void operator delete(void* memory) noexcept {
-  if (!memory) return;
-  unsigned char* block = static_cast<unsigned char*>(memory) - tamblo::win32::kHeader;
+  if (memory == nullptr) return;
+  unsigned char* block = static_cast<unsigned char*>(memory) - tamblo::kHeader;
   std::size_t size = 0;
   std::memcpy(&size, block, sizeof size);
-  tamblo::win32::Search(static_cast<const unsigned char*>(memory), size);
+  tamblo::Search(static_cast<const unsigned char*>(memory), size);
   std::free(block);
 }
+// NOLINTEND(cppcoreguidelines-no-malloc)
 
-void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
+void operator delete(void* memory, std::size_t /*size*/) noexcept { operator delete(memory); }
