@@ -44,7 +44,7 @@ class Run:
         self.record_path = os.path.join(self.dir, "record.txt")
         env = dict(display.env, TAMBLO_TEST_RECORD=winpath(self.record_path),
                    TAMBLO_TEST_COMMAND_LINE='"%s" %s' % (winpath(TAMBLO), tail))
-        self.proc = subprocess.Popen([wine.WINE, LAUNCHER], env=env, cwd=self.dir, stdin=subprocess.DEVNULL)
+        self.proc = subprocess.Popen([wine.loader(state), LAUNCHER], env=env, cwd=self.dir, stdin=subprocess.DEVNULL)
 
     def __enter__(self):
         return self

@@ -19,7 +19,7 @@ class Limit(WineTestCase):
 
     def poke(self, action, text=""):
         """Runs the poke helper against the answer box and returns what it printed."""
-        result = subprocess.run([wine.WINE, POKE, action], env=dict(self.x.env, TAMBLO_TEST_TEXT=text),
+        result = subprocess.run([wine.loader(self.state), POKE, action], env=dict(self.x.env, TAMBLO_TEST_TEXT=text),
                                 stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=TIMEOUT)
         self.assertEqual(result.returncode, 0, "tamblo_test_poke %s: %s" % (action, result.stderr))
         return result.stdout
