@@ -97,6 +97,9 @@ struct Span {
   std::int32_t start;
   std::int32_t end;
 };
+// A text's length in characters, and an offset held to 0..length.
+std::int32_t CharCount(const Text& text);
+std::int32_t ClampOffset(std::int32_t offset, const Text& text);
 Unit BoundaryUnit(std::uint32_t boundary);
 Unit GranularityUnit(std::uint32_t granularity);
 // The unit holding `offset`, the one before it and the one after it; a word runs to the next word's start.

@@ -3,16 +3,12 @@
 
 namespace tamblo::a11y {
 
-namespace {
+std::int32_t CharCount(const Text& text) { return static_cast<std::int32_t>(text.size()); }
 
-std::int32_t Length(const Text& text) { return static_cast<std::int32_t>(text.size()); }
-
-std::int32_t Clamp(std::int32_t offset, const Text& text) {
+std::int32_t ClampOffset(std::int32_t offset, const Text& text) {
   if (offset < 0) return 0;
-  return offset > Length(text) ? Length(text) : offset;
+  return offset > CharCount(text) ? CharCount(text) : offset;
 }
-
-}  // namespace
 
 // AtspiTextBoundaryType: CHAR 0, WORD_START 1, WORD_END 2, SENTENCE_* 3 and 4, LINE_* 5 and 6.
 Unit BoundaryUnit(std::uint32_t boundary) {
@@ -28,9 +24,9 @@ Unit GranularityUnit(std::uint32_t granularity) {
 
 // A word runs to the next word's start, spaces after it included.
 Span SpanAt(const Text& text, std::int32_t offset, Unit unit) {
-  const std::int32_t length = Length(text);
+  const std::int32_t length = CharCount(text);
   if (unit == Unit::Line) return {0, length};
-  if (offset < 0 || offset >= length) return {Clamp(offset, text), Clamp(offset, text)};
+  if (offset < 0 || offset >= length) return {ClampOffset(offset, text), ClampOffset(offset, text)};
   if (unit == Unit::Char) return {offset, offset + 1};
   auto at = [&](std::int32_t i) { return text[static_cast<std::size_t>(i)]; };
   std::int32_t start = offset;
@@ -48,7 +44,7 @@ Span SpanBefore(const Text& text, std::int32_t offset, Unit unit) {
 
 Span SpanAfter(const Text& text, std::int32_t offset, Unit unit) {
   const Span here = SpanAt(text, offset, unit);
-  if (unit == Unit::Line || here.end >= Length(text)) return {Length(text), Length(text)};
+  if (unit == Unit::Line || here.end >= CharCount(text)) return {CharCount(text), CharCount(text)};
   return SpanAt(text, here.end, unit);
 }
 

@@ -1,5 +1,6 @@
-// org.a11y.atspi.Text for the labels and the answer box (spans in spans.cpp), and org.a11y.atspi.EditableText for the answer box. The
-// text is what the window shows: a masked answer reads as "*"s, while inserting into it still works.
+// org.a11y.atspi.Text for the labels and the answer box (its spans in spans.cpp), and org.a11y.atspi.EditableText
+// for the answer box. The text is what the window shows: a masked answer reads as "*"s, while inserting into it
+// still works.
 #include <cstring>
 
 #include "platform/a11y/atspi/atspi.h"
@@ -7,13 +8,6 @@
 namespace tamblo::a11y {
 
 namespace {
-
-std::int32_t Length(const Text& text) { return static_cast<std::int32_t>(text.size()); }
-
-std::int32_t Clamp(std::int32_t offset, const Text& text) {
-  if (offset < 0) return 0;
-  return offset > Length(text) ? Length(text) : offset;
-}
 
 std::string Slice(const Text& text, Span span) {
   return ToUtf8(text.substr(static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.end - span.start)));
@@ -41,7 +35,7 @@ DBusMessage* ReplyAttributes(DBusMessage* call, const Text* range) {
   dbus_message_iter_close_container(&iter, &dict);
   if (range != nullptr) {
     const std::int32_t start = 0;
-    const std::int32_t end = Length(*range);
+    const std::int32_t end = CharCount(*range);
     dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &start);
     dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &end);
   }
@@ -81,7 +75,7 @@ DBusMessage* Spans(DBusMessage* call, const char* member, const Text& text) {
 
 bool AppendTextProperty(Node node, const std::string& name, DBusMessageIter& iter) {
   if (name == "CharacterCount") {
-    AppendVariant(iter, Length(TextOf(node, Self().view)));
+    AppendVariant(iter, CharCount(TextOf(node, Self().view)));
   } else if (name == "CaretOffset") {
     AppendVariant(iter, node == Node::Answr ? Self().view.caret : std::int32_t{0});
   } else {
@@ -97,8 +91,8 @@ DBusMessage* HandleText(Node node, DBusMessage* call) {
   std::int32_t second = 0;
   if (Is(member, "GetText")) {
     if (DBusMessage* error = ReadTwoInts(call, first, second)) return error;
-    const std::int32_t start = Clamp(first, text);
-    const std::int32_t end = second < 0 ? Length(text) : Clamp(second, text);
+    const std::int32_t start = ClampOffset(first, text);
+    const std::int32_t end = second < 0 ? CharCount(text) : ClampOffset(second, text);
     std::string slice = start < end ? Slice(text, {start, end}) : std::string();
     DBusMessage* reply = ReplyString(call, slice);
     Wipe(slice);
@@ -112,7 +106,7 @@ DBusMessage* HandleText(Node node, DBusMessage* call) {
     if (dbus_message_get_args(call, nullptr, DBUS_TYPE_INT32, &first, DBUS_TYPE_INVALID) == FALSE) {
       return ReplyInvalidArgs(call);
     }
-    const bool inside = first >= 0 && first < Length(text);
+    const bool inside = first >= 0 && first < CharCount(text);
     return ReplyInt(call, inside ? static_cast<std::int32_t>(text[static_cast<std::size_t>(first)]) : 0);
   }
   if (Is(member, "SetCaretOffset")) {
