@@ -6,7 +6,7 @@
 #include <X11/Xft/Xft.h>
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/fltk/fallback.h"
@@ -22,7 +22,7 @@ namespace {
 struct Fallbacks {
   XftFont* primary = nullptr;
   std::vector<XftFont*> fonts;
-  std::vector<FcChar32> lacking;  // characters no installed font has
+  std::unordered_set<FcChar32> lacking;  // characters no installed font has
 };
 
 // A maximal stretch of text that one font draws; font is null for FLTK's own.
@@ -139,10 +139,10 @@ class FallbackDriver final : public Fl_Xlib_Graphics_Driver {
     for (XftFont* font : known.fonts) {
       if (Has(font, ch)) return font;
     }
-    if (std::find(known.lacking.begin(), known.lacking.end(), ch) != known.lacking.end()) return nullptr;
+    if (known.lacking.contains(ch)) return nullptr;
     XftFont* found = Match(ch);
     if (found == nullptr) {
-      known.lacking.push_back(ch);
+      known.lacking.insert(ch);
       return nullptr;
     }
     known.fonts.push_back(found);
