@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/fltk/fallback.h"
+#include "platform/fltk/fontsetup.h"
 #include "platform/fltk/frontend.h"
 #include "platform/design/layout.h"
 
@@ -71,6 +72,7 @@ int ReadDpi(Display* display) {
 }  // namespace
 
 bool OpenDisplay() {
+  StartFontSetup();
   // What FLTK's own opener does first, so that input methods and composed characters work; Xlib's side of it
   // waits for the input method (show.cpp).
   std::setlocale(LC_CTYPE, "");

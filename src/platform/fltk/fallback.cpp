@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fltk/fallback.h"
+#include "platform/fltk/fontsetup.h"
 
 // FLTK's current Xft font, set by every fl_font(); FL/x.H declares it only for FLTK's own sources.
 extern void* fl_xftfont;
@@ -38,6 +39,14 @@ struct Run {
 // wrapping, alignment and the answer box's caret follow the glyphs actually drawn.
 class FallbackDriver final : public Fl_Xlib_Graphics_Driver {
  public:
+  // Every font FLTK opens is chosen here first, so the font set-up thread has ended before any.
+  void font(Fl_Font face, Fl_Fontsize size) override {
+    AwaitFontSetup();
+    Fl_Xlib_Graphics_Driver::font(face, size);
+  }
+
+  using Fl_Xlib_Graphics_Driver::font;
+
   void draw(const char* text, int count, int x, int y) override {
     XftFont* primary = Primary();
     if (primary == nullptr || Covered(primary, text, count)) {
