@@ -72,10 +72,11 @@ int ReadDpi(Display* display) {
 }  // namespace
 
 bool OpenDisplay() {
-  StartFontSetup();
   // What FLTK's own opener does first, so that input methods and composed characters work; Xlib's side of it
   // waits for the input method (show.cpp).
   std::setlocale(LC_CTYPE, "");
+  // After setlocale, which must not run beside another thread that uses the locale.
+  StartFontSetup();
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   // The started program must not inherit the X connection.
