@@ -101,11 +101,11 @@ class FallbackDriver final : public Fl_Xlib_Graphics_Driver {
     for (const char* at = text; at < end;) {
       int length = 0;
       const FcChar32 ch = fl_utf8decode(at, end, &length);
-      XftFont* font = Drawable(primary, ch) ? nullptr : FontFor(primary, ch);
-      if (!runs.empty() && runs.back().font == font) {
+      XftFont* drawnIn = Drawable(primary, ch) ? nullptr : FontFor(primary, ch);
+      if (!runs.empty() && runs.back().font == drawnIn) {
         runs.back().length += length;
       } else {
-        runs.push_back(Run{at, length, font});
+        runs.push_back(Run{at, length, drawnIn});
       }
       at += length;
     }
@@ -145,8 +145,8 @@ class FallbackDriver final : public Fl_Xlib_Graphics_Driver {
   // The font to draw ch in when the primary font lacks it; null when no installed font has it.
   XftFont* FontFor(XftFont* primary, FcChar32 ch) {
     Fallbacks& known = FallbacksOf(primary);
-    for (XftFont* font : known.fonts) {
-      if (Has(font, ch)) return font;
+    for (XftFont* fallback : known.fonts) {
+      if (Has(fallback, ch)) return fallback;
     }
     if (known.lacking.contains(ch)) return nullptr;
     XftFont* found = Match(ch);
@@ -202,16 +202,16 @@ class FallbackDriver final : public Fl_Xlib_Graphics_Driver {
       return nullptr;
     }
     // The font takes the pattern over.
-    XftFont* font = XftFontOpenPattern(fl_display, match);
-    if (font == nullptr) {
+    XftFont* opened = XftFontOpenPattern(fl_display, match);
+    if (opened == nullptr) {
       FcPatternDestroy(match);
       return nullptr;
     }
-    if (!Has(font, ch)) {
-      XftFontClose(fl_display, font);
+    if (!Has(opened, ch)) {
+      XftFontClose(fl_display, opened);
       return nullptr;
     }
-    return font;
+    return opened;
   }
 
   std::vector<Fallbacks> fallbacks_;
