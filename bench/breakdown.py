@@ -140,7 +140,7 @@ STEPS = [
     ("tamblo::fltk::ShowDialog(Fl_Window&)", "ShowDialog: maps the window, draws it, opens the input method"),
     ("Fl_Window::show()", "↳ Fl_Window::show (creates and maps the window)"),
     ("tamblo::fltk::DrawFirstFrame(Fl_Window&)", "↳ DrawFirstFrame (the first drawing)"),
-    ("FcInit", "↳↳ FcInit (fontconfig reads its configuration)"),
+    ("FcInit", "↳↳ FcInit (fontconfig reads its configuration; on the font set-up thread, beside the X set-up)"),
     ("XftFontMatch", "↳↳ XftFontMatch (font lookup, FcInit included)"),
     ("XftFontOpenPattern", "↳↳ XftFontOpenPattern"),
     ("tamblo::fltk::AllowInputMethod(Fl_Window&)", "↳ AllowInputMethod (after the first drawing)"),

@@ -36,10 +36,12 @@ fi
 mkdir -p "${out}"
 log "building the benchmark's own programs in ${out}"
 cc=(gcc -O2 -Wall -Wextra)
-"${cc[@]}" -o "${out}/mapwatch" bench/mapwatch.c -lXtst -lX11
+"${cc[@]}" -o "${out}/mapwatch" bench/mapwatch.c -lXtst -lXdamage -lX11
 "${cc[@]}" -o "${out}/floor" bench/floor.c -lX11
 "${cc[@]}" -static -o "${out}/stamp" bench/stamp.c
 read -r -a xft_flags <<<"$(pkg-config --cflags xft fontconfig)"
+read -r -a xft_libs <<<"$(pkg-config --libs xft fontconfig)"
+"${cc[@]}" -o "${out}/floorxft" bench/floorxft.c "${xft_flags[@]}" "${xft_libs[@]}" -lX11
 "${cc[@]}" -shared -fPIC -o "${out}/probe.so" bench/probe.c "${xft_flags[@]}" -ldl
 
 # No window manager: the tool's own top-level window is the one that maps on the root window, with no

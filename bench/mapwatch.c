@@ -1,5 +1,6 @@
 // Runs one prompt tool once under an X server and times it from the outside: exec to the MapNotify of
-// its titled top-level window, then (optionally) typed text and Enter sent with XTest to the tool's exit
+// its titled top-level window and to the first time that window shows text (dark pixels on a light face, checked
+// on every Damage report), then (optionally) typed text and Enter sent with XTest to the tool's exit
 // and to the start of the program it launches; or, in idle mode, the CPU ticks it burns while waiting.
 // Prints one tab-separated result line on standard output; see bench/README.md for the fields.
 #define _GNU_SOURCE
@@ -7,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -29,6 +31,8 @@ struct Options {
   const char* type;    // text typed before Enter; NULL: no keys at all
   const char* stamp;   // file the launched program writes its start time to; NULL: the tool launches nothing
   const char* expect;  // the tool's expected standard output (the answer), or NULL
+  const char* expect_in;  // text the tool's standard output must contain (with line breaks as spaces), or NULL
+  const char* input;      // the tool's standard input; NULL: /dev/null
   const char* strace_out;
   const char* preload;  // LD_PRELOAD for the tool alone (bench/probe.c's timeline)
   int settle_ms;
@@ -52,7 +56,8 @@ static int ignore_x_error(Display* d, XErrorEvent* e) {
 
 static void usage(void) {
   fprintf(stderr,
-          "usage: mapwatch --label L --title T [--type TEXT] [--stamp FILE] [--expect TEXT]\n"
+          "usage: mapwatch --label L --title T [--type TEXT] [--stamp FILE] [--expect TEXT] [--expect-in TEXT]\n"
+          "                [--stdin TEXT]\n"
           "                [--settle MS] [--timeout MS] [--idle S [--strace FILE]] [--preload LIB]\n"
           "                -- PROGRAM ARGS...\n");
   exit(64);
@@ -74,6 +79,8 @@ static struct Options parse(int argc, char** argv) {
     else if (strcmp(a, "--type") == 0) o.type = v;
     else if (strcmp(a, "--stamp") == 0) o.stamp = v;
     else if (strcmp(a, "--expect") == 0) o.expect = v;
+    else if (strcmp(a, "--expect-in") == 0) o.expect_in = v;
+    else if (strcmp(a, "--stdin") == 0) o.input = v;
     else if (strcmp(a, "--settle") == 0) o.settle_ms = atoi(v);
     else if (strcmp(a, "--timeout") == 0) o.timeout_ms = atoi(v);
     else if (strcmp(a, "--idle") == 0) o.idle_s = atoi(v);
@@ -121,30 +128,76 @@ struct Watch {
   const char* title;
   Window win;
   double map_at;
+  int damage_event;  // the Damage extension's first event number
+  double drawn_at;  // when the window first showed text; 0 until then
   double exit_at;
   int exited;
 };
+
+// The share of a pixel's light, 0 to 255, for the common 24- and 32-bit TrueColor layouts.
+static int luminance(XImage* image, int x, int y) {
+  unsigned long p = XGetPixel(image, x, y);
+  int r = (int)((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+  int g = (int)((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+  int b = (int)((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+  return (r * 299 + g * 587 + b * 114) / 1000;
+}
+
+// True when the window shows text: most of it is a light face and a few dozen pixels on it are dark, as the
+// strokes of a line of text are. An undrawn window is black, or one flat colour, on Xvfb.
+static int shows_text(Display* d, Window win) {
+  XWindowAttributes wa;
+  if (!XGetWindowAttributes(d, win, &wa) || wa.map_state != IsViewable) return 0;
+  XImage* image = XGetImage(d, win, 0, 0, (unsigned)wa.width, (unsigned)wa.height, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  if (!image->red_mask || !image->green_mask || !image->blue_mask) {
+    XDestroyImage(image);
+    return 0;
+  }
+  long light = 0, dark = 0;
+  for (int y = 0; y < wa.height; ++y) {
+    for (int x = 0; x < wa.width; ++x) {
+      int l = luminance(image, x, y);
+      if (l >= 160) ++light;
+      else if (l < 80) ++dark;
+    }
+  }
+  XDestroyImage(image);
+  return light * 2 >= (long)wa.width * wa.height && dark >= 30;
+}
+
+// The titled window is found. It may show text already when the tool drew while the watcher was still reading
+// the window's title, and its Damage reports came in with the MapNotify; then, as for a Damage report, the time
+// the watcher saw the text is taken: the latest the text can have been drawn.
+static void window_found(struct Watch* w, Window win, double at) {
+  w->win = win;
+  w->map_at = at;
+  if (shows_text(w->d, win)) w->drawn_at = now_ms();
+}
 
 static void handle_events(struct Watch* w, double at) {
   Atom net_name = XInternAtom(w->d, "_NET_WM_NAME", False);
   while (XPending(w->d)) {
     XEvent ev;
     XNextEvent(w->d, &ev);
-    if (ev.type == CreateNotify && ev.xcreatewindow.parent == w->root) {
+    if (ev.type == w->damage_event + XDamageNotify) {
+      // Each report is for what was drawn since the last one was taken.
+      XDamageNotifyEvent* damage = (XDamageNotifyEvent*)&ev;
+      XDamageSubtract(w->d, damage->damage, None, None);
+      if (w->win && damage->drawable == w->win && !w->drawn_at && shows_text(w->d, w->win)) w->drawn_at = now_ms();
+    } else if (ev.type == CreateNotify && ev.xcreatewindow.parent == w->root) {
       XSelectInput(w->d, ev.xcreatewindow.window, PropertyChangeMask | StructureNotifyMask);
+      // Every top-level window's drawing is reported from its creation on, so none is missed.
+      XDamageCreate(w->d, ev.xcreatewindow.window, XDamageReportNonEmpty);
     } else if (ev.type == MapNotify && ev.xmap.event == w->root && !w->win) {
-      if (title_matches(w->d, ev.xmap.window, w->title)) {
-        w->win = ev.xmap.window;
-        w->map_at = at;
-      }
+      if (title_matches(w->d, ev.xmap.window, w->title)) window_found(w, ev.xmap.window, at);
     } else if (ev.type == PropertyNotify && !w->win &&
                (ev.xproperty.atom == XA_WM_NAME || ev.xproperty.atom == net_name)) {
       // A title set after mapping counts from the moment it appears.
       XWindowAttributes wa;
       if (XGetWindowAttributes(w->d, ev.xproperty.window, &wa) && wa.map_state == IsViewable &&
           title_matches(w->d, ev.xproperty.window, w->title)) {
-        w->win = ev.xproperty.window;
-        w->map_at = at;
+        window_found(w, ev.xproperty.window, at);
       }
     }
   }
@@ -245,7 +298,7 @@ static void reap_orphans(void) {
 // Forks the tool's process at once, while this one is still small: a child's peak RSS counts the image
 // it was forked from, so forking after Xlib has grown would inflate small tools' figures. The child
 // waits on the pipe for the exec time, then execs the tool.
-static pid_t fork_held(const struct Options* o, int out, int err, int* go) {
+static pid_t fork_held(const struct Options* o, int in, int out, int err, int* go) {
   int p[2];
   if (pipe2(p, O_CLOEXEC) != 0) return -1;
   pid_t pid = fork();
@@ -259,8 +312,7 @@ static pid_t fork_held(const struct Options* o, int out, int err, int* go) {
   if (read(p[0], &t0, sizeof t0) != (ssize_t)sizeof t0) _exit(126);
   dup2(out, 1);
   dup2(err, 2);
-  int null = open("/dev/null", O_RDONLY);
-  dup2(null, 0);
+  dup2(in, 0);
   char t0s[32];
   snprintf(t0s, sizeof t0s, "%.3f", t0);
   setenv("BENCH_T0", t0s, 1);
@@ -276,16 +328,23 @@ int main(int argc, char** argv) {
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   int out = memfd_create("stdout", MFD_CLOEXEC);
   int err = memfd_create("stderr", MFD_CLOEXEC);
+  int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (o.input) {
+    // A whole request read from a file, then its end, as from a caller that has nothing more to say.
+    in = memfd_create("stdin", MFD_CLOEXEC);
+    if (write(in, o.input, strlen(o.input)) != (ssize_t)strlen(o.input)) return 71;
+    lseek(in, 0, SEEK_SET);
+  }
   int go = -1;
-  pid_t pid = fork_held(&o, out, err, &go);
+  pid_t pid = fork_held(&o, in, out, err, &go);
   if (pid < 0) {
     perror("mapwatch: fork");
     return 71;
   }
   Display* d = XOpenDisplay(NULL);
-  int ev, er, maj, min;
-  if (!d || !XTestQueryExtension(d, &ev, &er, &maj, &min)) {
-    fprintf(stderr, "mapwatch: cannot open the display, or it has no XTEST\n");
+  int ev, er, maj, min, damage_event = 0, damage_error;
+  if (!d || !XTestQueryExtension(d, &ev, &er, &maj, &min) || !XDamageQueryExtension(d, &damage_event, &damage_error)) {
+    fprintf(stderr, "mapwatch: cannot open the display, or it has no XTEST or DAMAGE\n");
     kill(pid, SIGKILL);
     return 69;
   }
@@ -302,7 +361,7 @@ int main(int argc, char** argv) {
     return 71;
   }
   close(go);
-  struct Watch w = {.d = d, .root = root, .pidfd = pidfd_open_(pid), .title = o.title};
+  struct Watch w = {.d = d, .root = root, .pidfd = pidfd_open_(pid), .title = o.title, .damage_event = damage_event};
   double deadline = t0 + o.timeout_ms;
   pump(&w, deadline, 1);
 
@@ -396,11 +455,13 @@ int main(int argc, char** argv) {
   size_t ol = strlen(outbuf);
   while (ol && outbuf[ol - 1] == ' ') outbuf[--ol] = 0;
   if (!*note && o.expect && enter_at >= 0 && strcmp(outbuf, o.expect) != 0) note = "wrong answer printed";
+  if (!*note && o.expect_in && enter_at >= 0 && !strstr(outbuf, o.expect_in)) note = "wrong answer printed";
 
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   double cpu = (double)(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
                (double)(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
   double map_ms = w.win ? w.map_at - t0 : -1;
+  double drawn_ms = w.drawn_at ? w.drawn_at - t0 : -1;
   double enter_exit = enter_at >= 0 && w.exited ? w.exit_at - enter_at : -1;
   double enter_start = started_at >= 0 ? started_at - enter_at : -1;
   double enter_done = enter_exit;
@@ -410,9 +471,10 @@ int main(int argc, char** argv) {
     snprintf(full, sizeof full, "%s; stderr: %.400s", note, errbuf);
     note = full;
   }
-  // label ok map_ms enter_exit_ms enter_start_ms enter_done_ms maxrss_kib cpu_ms exit idle_ticks idle_syscalls note
-  printf("%s\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%ld\t%.3f\t%d\t%ld\t%ld\t%s\n", o.label, *note ? 0 : 1, map_ms,
-         enter_exit, enter_start, enter_done, ru.ru_maxrss, cpu, code, idle_ticks, idle_syscalls, note);
+  // label ok map_ms enter_exit_ms enter_start_ms enter_done_ms maxrss_kib cpu_ms exit idle_ticks idle_syscalls
+  // drawn_ms note
+  printf("%s\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%ld\t%.3f\t%d\t%ld\t%ld\t%.3f\t%s\n", o.label, *note ? 0 : 1, map_ms,
+         enter_exit, enter_start, enter_done, ru.ru_maxrss, cpu, code, idle_ticks, idle_syscalls, drawn_ms, note);
   XCloseDisplay(d);
   return *note ? 1 : 0;
 }

@@ -1,13 +1,15 @@
 // An LD_PRELOAD library that timestamps the milestones of a toolkit program's start-up: end of dynamic
-// loading, main, the X connection, the input method, font discovery, window creation and mapping, the
-// first text drawn. Each call is written to the file named by BENCH_PROBE_OUT as
-// "<ms since BENCH_T0> <ms spent in the call> <name>", where BENCH_T0 is the monotonic time of the exec.
+// loading, main, the X connection, the input method, font discovery (and the wait for Tamblo's font set-up
+// thread), window creation and mapping, the first text drawn. Each call is written to the file named by
+// BENCH_PROBE_OUT as "<ms since BENCH_T0> <ms spent in the call> <name>", where BENCH_T0 is the monotonic time of
+// the exec.
 #define _GNU_SOURCE
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -146,6 +148,12 @@ void XftDrawString32(XftDraw* draw, const XftColor* color, XftFont* font, int x,
   double start = now_ms();
   real_XftDrawString32(draw, color, font, x, y, s, len);
   note("XftDrawString32", start, now_ms());
+}
+
+// Tamblo's main thread joining its font set-up thread: how long it waited for fontconfig.
+int pthread_join(pthread_t thread, void** value) {
+  REAL(pthread_join);
+  TIMED("pthread_join (waiting for the font set-up thread)", real_pthread_join(thread, value));
 }
 
 int XNextEvent(Display* d, XEvent* ev) {

@@ -7,10 +7,13 @@ import subprocess
 
 # mapwatch's columns, in order.
 COLUMNS = ["label", "ok", "map", "enter_exit", "enter_start", "enter_done", "rss", "cpu", "exit",
-           "idle_ticks", "idle_syscalls", "note"]
-ORDER = ["tamblo", "floor", "zenity", "yad"]
-NAMES = {"tamblo": "Tamblo", "floor": "bare Xlib window (floor)", "zenity": "zenity --entry --hide-text",
+           "idle_ticks", "idle_syscalls", "drawn", "note"]
+ORDER = ["tamblo", "floor", "xftfloor", "askpass", "pinentry", "zenity", "yad"]
+NAMES = {"tamblo": "Tamblo", "floor": "bare Xlib window (floor)", "xftfloor": "Xlib window drawing its line with Xft (Xft floor)",
+         "askpass": "X11 ssh-askpass", "pinentry": "pinentry-fltk (GETPIN)", "zenity": "zenity --entry --hide-text",
          "yad": "yad --entry --hide-text"}
+# The other prompts, which Tamblo's goals compare it with; the floors are not prompts.
+PROMPTS = ["askpass", "pinentry", "zenity", "yad"]
 # DLLs that every Windows install has; anything else would have to ship beside the exe.
 WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll", "shell32.dll",
                 "advapi32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shlwapi.dll", "version.dll",
@@ -82,7 +85,7 @@ def machine():
     except OSError:
         pass
     versions = []
-    for pkg in ["zenity", "yad", "libfltk1.3", "xvfb"]:
+    for pkg in ["zenity", "yad", "pinentry-fltk", "ssh-askpass", "libfltk1.3", "xvfb"]:
         try:
             v = subprocess.run(["dpkg-query", "-W", "-f=${Version}", pkg], capture_output=True, text=True,
                                check=False).stdout.strip()
@@ -110,7 +113,7 @@ def main():
     present = [c for c in labels if any(r["label"] == c for r in rows) or c in idle]
     good = {c: [r for r in rows if r["label"] == c and r["ok"] == 1] for c in present}
     bad = [r for r in rows if r["ok"] != 1]
-    figures = [("map", "ms"), ("enter_start", "ms"), ("enter_exit", "ms"), ("enter_done", "ms"),
+    figures = [("map", "ms"), ("drawn", "ms"), ("enter_start", "ms"), ("enter_exit", "ms"), ("enter_done", "ms"),
                ("rss", "KiB"), ("cpu", "ms")]
     s = {c: {k: stats(good[c], k) for k, _ in figures} for c in present}
 
@@ -120,33 +123,37 @@ def main():
           f"{a.count} interleaved runs per candidate after one warm-up "
           f"round; {a.settle} ms pauses after the map and after typing; load average {a.load}. "
           "Cells: **median** (min–max).\n")
-    print("| Candidate | exec → window mapped (ms) | Enter → started program running (ms) "
+    print("| Candidate | exec → window mapped (ms) | exec → prompt drawn (ms) | Enter → started program running (ms) "
           "| Enter → tool exited (ms) | Enter → both (ms) | peak RSS | CPU user+sys (ms) | good runs |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|---|---|---|")
     for c in present:
         cells = [cell(s[c][k], u) for k, u in figures]
         print(f"| {NAMES.get(c, c)} | " + " | ".join(cells) + f" | {len(good[c])}/{sum(r['label'] == c for r in rows)} |")
-    print("\nzenity and yad print the answer instead of starting a program: their Enter figure is Enter to "
-          "their exit. The floor ends on Enter and starts nothing.\n")
+    print("\nexec → prompt drawn: until the window first shows text (dark pixels on a light face), checked on every "
+          "Damage report of the window; the bare floor draws no text. zenity, yad, ssh-askpass and pinentry-fltk "
+          "print the answer instead of starting a program (pinentry-fltk as the data line of its Assuan reply to "
+          "GETPIN): their Enter figure is Enter to their exit. The floors end on Enter and start nothing.\n")
 
     if "tamblo" in present:
         print("### Ratios of medians (Tamblo ÷ other)\n")
-        print("| Figure | ÷ zenity | ÷ yad | ÷ floor |")
-        print("|---|---|---|---|")
-        labels = {"map": "exec → window mapped", "enter_done": "Enter → done", "rss": "peak RSS", "cpu": "CPU time"}
+        others = ["askpass", "pinentry", "zenity", "yad", "floor", "xftfloor"]
+        print("| Figure | " + " | ".join(f"÷ {o}" for o in others) + " |")
+        print("|---|" + "---|" * len(others))
+        labels = {"map": "exec → window mapped", "drawn": "exec → prompt drawn", "enter_done": "Enter → done",
+                  "rss": "peak RSS", "cpu": "CPU time"}
         for k, label in labels.items():
             rs = [fmt_ratio(ratio(s["tamblo"][k], s.get(o, {}).get(k))) if o in present else "n/a"
-                  for o in ["zenity", "yad", "floor"]]
+                  for o in others]
             print(f"| {label} | " + " | ".join(rs) + " |")
         print()
 
     variants = [c for c in present if c not in ORDER]
     if variants and "tamblo" in present:
         print("### Other Tamblo builds (ratio of medians to the Tamblo build above)\n")
-        print("| Build | exec → window mapped | Enter → done | peak RSS | CPU time |")
-        print("|---|---|---|---|---|")
+        print("| Build | exec → window mapped | exec → prompt drawn | Enter → done | peak RSS | CPU time |")
+        print("|---|---|---|---|---|---|")
         for v in variants:
-            rs = [fmt_ratio(ratio(s[v][k], s["tamblo"][k])) for k in ["map", "enter_done", "rss", "cpu"]]
+            rs = [fmt_ratio(ratio(s[v][k], s["tamblo"][k])) for k in ["map", "drawn", "enter_done", "rss", "cpu"]]
             print(f"| {v} | " + " | ".join(rs) + " |")
         print()
 
@@ -191,6 +198,19 @@ def main():
         rf = ratio(t["map"], s.get("floor", {}).get("map"))
         goal("time to window ≤ 2.2 × the bare Xlib floor", f"{fmt_ratio(rf)} × floor",
              None if rf is None else rf <= 2.2)
+        for k, what in [("map", "window mapped"), ("drawn", "prompt drawn")]:
+            rivals = {o: s[o][k]["median"] for o in PROMPTS if o in present and s[o][k]}
+            first = min(rivals, key=rivals.get) if rivals else None
+            mine = t[k]["median"] if t[k] else None
+            goal(f"{what} sooner than every other prompt measured",
+                 "n/a" if first is None or mine is None else
+                 f"{mine:.1f} ms; the soonest other: {NAMES[first]}, {rivals[first]:.1f} ms",
+                 None if first is None or mine is None else mine < rivals[first])
+        fx = s.get("xftfloor", {}).get("drawn")
+        goal("prompt drawn no later than the serial Xft floor",
+             "n/a" if fx is None or t["drawn"] is None else
+             f"{t['drawn']['median']:.1f} ms against {fx['median']:.1f} ms",
+             None if fx is None or t["drawn"] is None else t["drawn"]["median"] <= fx["median"])
         d = t["enter_done"]
         goal("Enter → program running and Tamblo gone ≤ 10 ms (median)",
              "n/a" if d is None else f"{d['median']:.2f} ms", None if d is None else d["median"] <= 10)

@@ -60,7 +60,13 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${tamblo_description}")
 # The .rpm: rpmbuild's dependency generator requires the binary's sonames, which Fedora and openSUSE both
 # provide, where package names would differ between them.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-set(CPACK_RPM_PACKAGE_LICENSE "MIT")
+# The licence tag is the SPDX expression in the copyright file, which covers FLTK and the C++ runtime linked in.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/copyright spdx_line REGEX "^ SPDX-License-Identifier: ")
+string(REGEX REPLACE "^ SPDX-License-Identifier: " "" tamblo_spdx "${spdx_line}")
+if(NOT tamblo_spdx)
+  message(FATAL_ERROR "packaging/copyright names no SPDX-License-Identifier")
+endif()
+set(CPACK_RPM_PACKAGE_LICENSE "${tamblo_spdx}")
 set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${tamblo_description}")
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)

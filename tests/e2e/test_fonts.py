@@ -2,6 +2,8 @@
 
 The test set-up installs a CJK font (fonts-wqy-microhei) next to DejaVu Sans, which has no CJK characters."""
 
+import os
+
 from harness import XTestCase
 from screen import ANSWR, PROMPT, bluish, dark, hollow_boxes, inked_on_white, rect
 
@@ -45,6 +47,15 @@ class FontChecks:
         self.assertEqual(hollow_boxes(shot, bounds, GREY224), [])
         self.x.key("Return")
         self.assertEqual(run.wait_record().args, ["日本".encode()])
+
+
+    def test_font_set_up_thread_has_ended_once_the_prompt_is_drawn(self):
+        # fontconfig reads its configuration on a thread of its own while the window is built; the event loop must
+        # have the process to itself.
+        run = self.start("[Name?]", "[tamblo_recorder]")
+        window = run.window()
+        self.x.wait_shot(window, "the prompt to be drawn", lambda s: inked_on_white(s.pixels(rect(PROMPT, self.dpi))))
+        self.assertEqual(os.listdir(f"/proc/{run.proc.pid}/task"), [str(run.proc.pid)])
 
 
 class Fonts96(FontChecks, XTestCase):

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/fltk/fallback.h"
+#include "platform/fltk/fontsetup.h"
 #include "platform/fltk/frontend.h"
 #include "platform/design/layout.h"
 
@@ -74,6 +75,8 @@ bool OpenDisplay() {
   // What FLTK's own opener does first, so that input methods and composed characters work; Xlib's side of it
   // waits for the input method (show.cpp).
   std::setlocale(LC_CTYPE, "");
+  // After setlocale, which must not run beside another thread that uses the locale.
+  StartFontSetup();
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   // The started program must not inherit the X connection.

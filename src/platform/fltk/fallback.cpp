@@ -6,10 +6,11 @@
 #include <X11/Xft/Xft.h>
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/fltk/fallback.h"
+#include "platform/fltk/fontsetup.h"
 
 // FLTK's current Xft font, set by every fl_font(); FL/x.H declares it only for FLTK's own sources.
 extern void* fl_xftfont;
@@ -22,7 +23,7 @@ namespace {
 struct Fallbacks {
   XftFont* primary = nullptr;
   std::vector<XftFont*> fonts;
-  std::vector<FcChar32> lacking;  // characters no installed font has
+  std::unordered_set<FcChar32> lacking;  // characters no installed font has
 };
 
 // A maximal stretch of text that one font draws; font is null for FLTK's own.
@@ -38,6 +39,14 @@ struct Run {
 // wrapping, alignment and the answer box's caret follow the glyphs actually drawn.
 class FallbackDriver final : public Fl_Xlib_Graphics_Driver {
  public:
+  // Every font FLTK opens is chosen here first, so the font set-up thread has ended before any.
+  void font(Fl_Font face, Fl_Fontsize size) override {
+    AwaitFontSetup();
+    Fl_Xlib_Graphics_Driver::font(face, size);
+  }
+
+  using Fl_Xlib_Graphics_Driver::font;
+
   void draw(const char* text, int count, int x, int y) override {
     XftFont* primary = Primary();
     if (primary == nullptr || Covered(primary, text, count)) {
@@ -92,11 +101,11 @@ class FallbackDriver final : public Fl_Xlib_Graphics_Driver {
     for (const char* at = text; at < end;) {
       int length = 0;
       const FcChar32 ch = fl_utf8decode(at, end, &length);
-      XftFont* font = Drawable(primary, ch) ? nullptr : FontFor(primary, ch);
-      if (!runs.empty() && runs.back().font == font) {
+      XftFont* drawnIn = Drawable(primary, ch) ? nullptr : FontFor(primary, ch);
+      if (!runs.empty() && runs.back().font == drawnIn) {
         runs.back().length += length;
       } else {
-        runs.push_back(Run{at, length, font});
+        runs.push_back(Run{at, length, drawnIn});
       }
       at += length;
     }
@@ -136,13 +145,13 @@ class FallbackDriver final : public Fl_Xlib_Graphics_Driver {
   // The font to draw ch in when the primary font lacks it; null when no installed font has it.
   XftFont* FontFor(XftFont* primary, FcChar32 ch) {
     Fallbacks& known = FallbacksOf(primary);
-    for (XftFont* font : known.fonts) {
-      if (Has(font, ch)) return font;
+    for (XftFont* fallback : known.fonts) {
+      if (Has(fallback, ch)) return fallback;
     }
-    if (std::find(known.lacking.begin(), known.lacking.end(), ch) != known.lacking.end()) return nullptr;
+    if (known.lacking.contains(ch)) return nullptr;
     XftFont* found = Match(ch);
     if (found == nullptr) {
-      known.lacking.push_back(ch);
+      known.lacking.insert(ch);
       return nullptr;
     }
     known.fonts.push_back(found);
@@ -193,16 +202,16 @@ class FallbackDriver final : public Fl_Xlib_Graphics_Driver {
       return nullptr;
     }
     // The font takes the pattern over.
-    XftFont* font = XftFontOpenPattern(fl_display, match);
-    if (font == nullptr) {
+    XftFont* opened = XftFontOpenPattern(fl_display, match);
+    if (opened == nullptr) {
       FcPatternDestroy(match);
       return nullptr;
     }
-    if (!Has(font, ch)) {
-      XftFontClose(fl_display, font);
+    if (!Has(opened, ch)) {
+      XftFontClose(fl_display, opened);
       return nullptr;
     }
-    return font;
+    return opened;
   }
 
   std::vector<Fallbacks> fallbacks_;

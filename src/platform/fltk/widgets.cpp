@@ -3,10 +3,12 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/design/layout.h"
 #include "platform/fltk/a11y.h"
+#include "platform/fltk/visibletext.h"
 
 namespace tamblo::fltk {
 
@@ -24,7 +26,10 @@ void Label::draw() {
   fl_font(labelfont(), labelsize());
   fl_color(labelcolor());
   fl_push_clip(x(), y(), w(), h());
-  fl_draw(text_.c_str(), x(), y(), w(), h(), align(), nullptr, 0);
+  // Only what fits is measured and drawn: the lines that show, and one more that shows in part.
+  const auto lines = static_cast<std::size_t>(h() / std::max(1, fl_height()) + 2);
+  const std::string shown = VisibleText(text_, static_cast<std::size_t>(std::max(0, w())), lines);
+  fl_draw(shown.c_str(), x(), y(), w(), h(), align(), nullptr, 0);
   fl_pop_clip();
 }
 

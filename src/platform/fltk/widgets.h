@@ -8,7 +8,8 @@
 
 namespace tamblo::fltk {
 
-// A label that shows its text literally: FLTK would read "@" as a symbol and "&" as an access key.
+// A label that shows its text literally (FLTK would read "@" as a symbol and "&" as an access key), wrapped from
+// the top, and only as much of it as fits, however long the text.
 class Label : public Fl_Box {
  public:
   Label(int x, int y, int w, int h);
