@@ -28,8 +28,13 @@ void SetText(Control control, const Text& text) {
 
 Text GetText(Control control) {
   HWND window = win32::ControlWindow(control);
-  std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  wide.resize(static_cast<std::size_t>(GetWindowTextW(window, wide.data(), static_cast<int>(wide.size()))));
+  std::wstring wide;
+  if (control == Control::Answr) {
+    wide = win32::HeldAnswr(window);
+  } else {
+    wide.resize(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1);
+    wide.resize(static_cast<std::size_t>(GetWindowTextW(window, wide.data(), static_cast<int>(wide.size()))));
+  }
   Text text = win32::FromWide(wide);
   win32::Wipe(wide);
   return text;
