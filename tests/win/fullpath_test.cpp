@@ -31,6 +31,7 @@ TEST(FullPathName, NormalisesAsWindowsDocumentsIt) {
       {L"\\a\\..\\..\\b", L"\\b"},
       // A part that ends in a single period loses it; three or more periods are a name.
       {L"C:\\a.\\b", L"C:\\a\\b"},
+      {L"C:\\a..\\b", L"C:\\a..\\b"},
       {L"C:\\...\\b", L"C:\\...\\b"},
       {L"C:\\a\\...\\..\\b", L"C:\\a\\b"},
       // Without a separator at the end, trailing periods and spaces go; with one, they stay.

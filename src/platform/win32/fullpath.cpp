@@ -12,7 +12,10 @@ bool IsSeparator(wchar_t ch) { return ch == L'\\' || ch == L'/'; }
 // Only this exact prefix, with backslashes, turns normalisation off.
 bool IsVerbatim(std::wstring_view path) { return path.substr(0, 4) == L"\\\\?\\"; }
 
-bool AllPeriods(std::wstring_view part) { return part.find_first_not_of(L'.') == std::wstring_view::npos; }
+// "a." ends in a single period; "a.." and "..." do not.
+bool EndsInSinglePeriod(std::wstring_view part) {
+  return part.size() >= 2 && part.back() == L'.' && part[part.size() - 2] != L'.';
+}
 
 // A path in the parts that normalisation leaves.
 struct Normal {
@@ -87,7 +90,7 @@ Normal Normalise(std::wstring_view path) {
     }
     std::wstring name(part);
     // A separator follows the part (NextPart stopped at one).
-    if (i < path.size() && name.back() == L'.' && !AllPeriods(name)) name.pop_back();
+    if (i < path.size() && EndsInSinglePeriod(name)) name.pop_back();
     normal.names.push_back(std::move(name));
   }
   if (!normal.trailingSeparator && !normal.names.empty() && normal.names.back() != L"..") {

@@ -10,9 +10,9 @@ namespace tamblo::win32 {
 
 // The path as Windows normalises it, the current directory left out: "/" becomes "\", runs of separators
 // collapse, "." parts go and ".." parts take the part before them but never the root (the drive "C:\",
-// "\\server\share", or a device path's "\\.\" and volume), a part followed by a separator loses one trailing
-// period unless it is all periods, and a path that does not end in a separator loses its trailing periods and
-// spaces. A relative path stays relative and keeps the ".." parts that climb above its start; one left empty
+// "\\server\share", or a device path's "\\.\" and volume), a part followed by a separator that ends in a single
+// period loses it ("a." but not "a.." or "..."), and a path that does not end in a separator loses its trailing
+// periods and spaces. A relative path stays relative and keeps the ".." parts that climb above its start; one left empty
 // is ".". A path that starts exactly with "\\?\" is not normalised and comes back as it is.
 std::wstring FullPathName(std::wstring_view path);
 
