@@ -23,7 +23,6 @@ constexpr std::size_t kMaxChars = layout::kAnswrMaxLen;
 WNDPROC editProc = nullptr;
 wchar_t pendingHigh = 0;  // the first half of a surrogate pair, held until its second half is typed
 bool holding = false;     // the rules are being restored; the box's messages to itself meanwhile are not checked
-int depth = 0;            // how many of the box's messages are being handled, one inside another
 bool composing = false;   // an input method's composition is open in the box
 
 // The box's text, in a buffer of its exact size that the caller wipes.
@@ -162,11 +161,7 @@ LRESULT Handle(HWND answr, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK AnswrProc(HWND answr, UINT message, WPARAM wParam, LPARAM lParam) {
   if (holding) return CallWindowProcW(editProc, answr, message, wParam, lParam);
-  ++depth;
   const LRESULT result = Handle(answr, message, wParam, lParam);
-  // A message the box gets while it handles another (an input method asks it things in the middle of a
-  // composition) finds it part way through a change of its text: the text is fixed once the outer one is done.
-  if (--depth > 0) return result;
   // The box keeps the range of an open composition, which must not shrink under it: Wine's edit control
   // miscomputes its buffer's size then, and crashes. The text is held once the composition ends, and what
   // is read from the box meanwhile is held as it is read (HeldAnswr).
