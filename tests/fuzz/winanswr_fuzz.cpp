@@ -1,6 +1,7 @@
 // Any UTF-16 text as what reaches the Windows answer box: a text put in whole keeps one line without control
 // characters; the fix after a change leaves no line break or control character and keeps the rest in order;
 // the held text is one clean line of at most 40 characters; a paste fits the room without splitting a pair.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,7 +11,7 @@
 #include "platform/win32/limit.h"
 #include "platform/win32/oneline.h"
 #include "types/text.h"
-#include "wide.h"
+#include "wideinput.h"
 
 namespace {
 
@@ -23,12 +24,9 @@ using tamblo::win32::OneLine;
 using tamblo::win32::PastedText;
 
 bool Clean(std::wstring_view text) {
-  for (const wchar_t unit : text) {
-    if (tamblo::IsControl(static_cast<char32_t>(unit)) || tamblo::IsLineBreak(static_cast<char32_t>(unit))) {
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::none_of(text, [](wchar_t unit) {
+    return tamblo::IsControl(static_cast<char32_t>(unit)) || tamblo::IsLineBreak(static_cast<char32_t>(unit));
+  });
 }
 
 // True when every unit of part appears in whole, in order.

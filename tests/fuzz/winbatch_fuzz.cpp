@@ -10,7 +10,7 @@
 #include "check.h"
 #include "platform/win32/batch.h"
 #include "platform/win32/fullpath.h"
-#include "wide.h"
+#include "wideinput.h"
 
 namespace {
 

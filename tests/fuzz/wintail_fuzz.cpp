@@ -7,7 +7,7 @@
 
 #include "check.h"
 #include "platform/win32/cmdline.h"
-#include "wide.h"
+#include "wideinput.h"
 
 namespace {
 

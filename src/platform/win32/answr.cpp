@@ -58,7 +58,7 @@ void HoldToLine(HWND answr) {
   const LineFix fix = FixLine(text, end);
   Wipe(text);
   if (fix.cuts.empty()) return;
-  for (auto cut = fix.cuts.rbegin(); cut != fix.cuts.rend(); ++cut) Remove(answr, cut->start, cut->end);
+  for (std::size_t k = fix.cuts.size(); k-- > 0;) Remove(answr, fix.cuts[k].start, fix.cuts[k].end);
   SendMessageW(answr, EM_SETSEL, fix.caret, static_cast<LPARAM>(fix.caret));
   // The undo buffer would bring the removed characters back.
   SendMessageW(answr, EM_EMPTYUNDOBUFFER, 0, 0);

@@ -37,18 +37,17 @@ std::wstring_view NextPart(std::wstring_view path, std::size_t& i) {
 // the start, into a current directory that is not part of the text.
 std::size_t ReadRoot(std::wstring_view path, Normal& normal, bool& relative) {
   relative = false;
-  std::size_t i = 0;
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
     normal.separateRoot = true;
     if (path.size() >= 4 && (path[2] == L'.' || path[2] == L'?') && IsSeparator(path[3])) {
       // A device path: the prefix and the volume after it, which ".." never climbs past.
-      i = 4;
+      std::size_t i = 4;
       normal.root = std::wstring(L"\\\\") + path[2] + L'\\';
       normal.root += NextPart(path, i);
       return i;
     }
     // A UNC path: \\server\share.
-    i = 2;
+    std::size_t i = 2;
     normal.root = L"\\\\";
     normal.root += NextPart(path, i);
     const std::wstring_view share = NextPart(path, i);

@@ -55,7 +55,8 @@ Excess FindExcess(std::wstring_view text, std::size_t caret, std::size_t maxChar
 std::wstring HeldText(std::wstring_view text, std::size_t caret, std::size_t maxChars) {
   std::wstring held(text);
   const LineFix fix = FixLine(held, caret);
-  for (auto cut = fix.cuts.rbegin(); cut != fix.cuts.rend(); ++cut) held.erase(cut->start, cut->end - cut->start);
+  // From the last cut back, so the offsets of those still to make stay right.
+  for (std::size_t k = fix.cuts.size(); k-- > 0;) held.erase(fix.cuts[k].start, fix.cuts[k].end - fix.cuts[k].start);
   const Excess excess = FindExcess(held, fix.caret, maxChars);
   held.erase(excess.tail);
   held.erase(excess.beforeCaret, excess.caret - excess.beforeCaret);
