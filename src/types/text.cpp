@@ -45,6 +45,12 @@ char32_t UpperChar(char32_t ch) {
   return ch;
 }
 
+bool IsLineBreak(char32_t ch) {
+  return ch == U'\n' || ch == U'\r' || ch == U'\v' || ch == U'\f' || ch == 0x85 || ch == 0x2028 || ch == 0x2029;
+}
+
+bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
+
 Text FromUtf8(std::string_view bytes) {
   Text out;
   out.reserve(bytes.size());

@@ -14,6 +14,12 @@ Text Trim(const Text& text);
 // Upper-cases one character for option comparisons; characters without a simple capital come back unchanged.
 char32_t UpperChar(char32_t ch);
 
+// True for the characters that end a line: LF, VT, FF, CR, NEL, and the line and paragraph separators.
+bool IsLineBreak(char32_t ch);
+
+// True for the control characters: U+0000 to U+001F, U+007F and U+0080 to U+009F.
+bool IsControl(char32_t ch);
+
 // Decodes UTF-8; each malformed sequence or encoded surrogate becomes U+FFFD, so any bytes give printable text.
 Text FromUtf8(std::string_view bytes);
 

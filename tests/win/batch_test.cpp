@@ -29,6 +29,17 @@ TEST(CmdParses, FindsTheProgramAsCreateProcessDoes) {
       // Unquoted, CreateProcessW tries each text up to a blank in turn: "C:\my", then "C:\my dir\run.bat".
       {L"C:\\my dir\\run.bat /x", true},
       {L"notepad.exe run.bat", true},
+      // Windows opens the path as GetFullPathNameW normalises it, whatever the spelling.
+      {L"Z:\\w\\run.bat\\.", true},
+      {L"Z:\\w\\run.bat\\x\\..", true},
+      {L"Z:/w/run.bat/.", true},
+      {L"\"Z:\\w\\run.bat\\x\\..\" /x", true},
+      {L"\"Z:\\w\\run.bat. \\.\" /x", true},
+      {L"Z:\\w\\x\\..\\run.bat", true},
+      {L"\\\\.\\Z:\\w\\run.bat\\.", true},
+      {L"Z:\\w\\run.bat\\..\\calc.exe", false},
+      // A path that ends in a separator names a directory, and Windows runs no program by it.
+      {L"Z:\\w\\run.bat\\", false},
       {L"calc.exe", false},
       {L"run.batch", false},
       {L"run.bat.exe", false},
@@ -60,6 +71,11 @@ TEST(CmdParses, FindsCmdNamedOutright) {
       {L"\"C:\\Windows\\SysWOW64\\Cmd.Exe\" /c x", kComSpec, true},
       {L"C:/Windows/System32/cmd.exe /c x", kComSpec, true},
       {L"C:cmd /c x", kComSpec, true},
+      {L"C:\\windows\\system32\\cmd.exe\\. /c echo", kComSpec, true},
+      {L"\"C:\\windows\\system32\\cmd.exe\\.\" /c echo", kComSpec, true},
+      {L"C:\\Windows\\System32\\cmd.exe\\x\\.. /c x", kComSpec, true},
+      {L"C:\\Windows\\System32\\x\\..\\cmd /c x", kComSpec, true},
+      {L"C:\\Windows\\System32\\cmd.exe\\..\\calc.exe", kComSpec, false},
       {L"C:\\my tools\\cmd.exe /c x", kComSpec, true},
       // Without %ComSpec%, cmd.exe by name still counts.
       {L"cmd /c x", L"", true},
@@ -67,6 +83,7 @@ TEST(CmdParses, FindsCmdNamedOutright) {
       {L"tcc /c x", L"C:\\Tools\\TCC.EXE", true},
       {L"\"C:\\Tools\\tcc.exe\" /c x", L"\"C:\\Tools\\tcc.exe\"", true},
       {L"D:\\tcc.exe /c x", L"C:\\Tools\\tcc", true},
+      {L"tcc /c x", L"C:/Tools/tcc.exe/.", true},
       {L"tcc /c x", kComSpec, false},
       {L"cmdx.exe /c x", kComSpec, false},
       {L"mycmd /c x", kComSpec, false},

@@ -90,6 +90,9 @@ TEST(AnswrLimit, PasteTakesTheFirstLineWithinTheClipboardBlock) {
       {"first line, CR LF", L"abc\r\ndef", 40, L"abc"},
       {"first line, LF", L"abc\ndef", 40, L"abc"},
       {"first line, CR", L"abc\rdef", 40, L"abc"},
+      {"first line, U+2028", L"abc\x2028" L"def", 40, L"abc"},
+      {"control characters dropped", L"a\tb\x01" L"c\x7F", 40, L"abc"},
+      {"room counted after controls are dropped", L"\t\tabcdef", 4, L"abcd"},
       {"cut to the room", L"abcdef", 4, L"abcd"},
       {"no room", L"abcdef", 0, L""},
       {"a pair is not split", L"a" + kSmile + L"b", 2, L"a" + kSmile},
@@ -136,6 +139,26 @@ TEST(AnswrLimit, ExcessGoesBeforeTheCaretFirstThenAtTheEnd) {
     const std::wstring left = row.text.substr(0, excess.beforeCaret) +
                               row.text.substr(excess.caret, excess.tail - excess.caret);
     EXPECT_EQ(CountChars(left), std::min<std::size_t>(CountChars(row.text), 40));
+  }
+}
+
+TEST(AnswrLimit, HeldTextIsOneCleanLineWithinTheLimit) {
+  struct Row {
+    const char* name;
+    std::wstring text;
+    std::size_t caret;
+    std::wstring held;
+  };
+  const Row rows[] = {
+      {"as it is", L"abc", 3, L"abc"},
+      {"controls and the rest of the line go", L"xa\tb\nc", 6, L"xab"},
+      {"controls go before the limit is counted", L"\t" + std::wstring(40, L'x'), 41, std::wstring(40, L'x')},
+      {"then the excess before the caret", L"ab" + std::wstring(40, L'x') + L"\x01", 43, L"ab" + std::wstring(38, L'x')},
+      {"an open composition, the caret after it", L"old" + std::wstring(40, L'y') + L"\n", 43, L"old" + std::wstring(37, L'y')},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(HeldText(row.text, row.caret, 40), row.held);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/win32/tail.h"
+#include "platform/win32/cmdline.h"
 
 namespace tamblo::win32 {
 namespace {

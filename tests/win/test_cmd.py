@@ -47,3 +47,20 @@ class Cmd(WineTestCase):
             with self.subTest(name), self.start(tail) as run:
                 self.paste_answer(run, answer)
                 self.assert_failed(run)
+
+    def test_a_batch_file_or_cmd_spelled_another_way_is_still_found(self):
+        # Windows normalises a path before it opens it: each of these opens the batch file or cmd.exe, and
+        # without the refusal cmd.exe would run the answer's mkdir.
+        batch = self.batch_file()
+        cmd = "C:\\windows\\system32\\cmd.exe"
+        rows = [
+            ("a batch file's path ending in \\.", "[Name?] [%s\\.]" % batch),
+            ("a batch file's path ending in x\\..", "[Name?] [%s\\x\\..]" % batch),
+            ("a batch file's path with / for \\, ending in /.", "[Name?] [%s/.]" % batch.replace("\\", "/")),
+            ("cmd.exe's path ending in \\.", "[Name?] [%s\\. /c echo]" % cmd),
+            ("cmd.exe's path ending in \\., in quotes", '[Name?] ["%s\\." /c echo]' % cmd),
+        ]
+        for name, tail in rows:
+            with self.subTest(name), self.start(tail) as run:
+                self.paste_answer(run, "x & mkdir pwned")
+                self.assert_failed(run)

@@ -1,6 +1,6 @@
-"""The answer box holds at most 40 characters whatever path a text takes into it: keys, the clipboard by every
-way of pasting, an input method, and messages that another program sends to the box. CTest hands over the
-helper that acts on the box from another process as TAMBLO_POKE."""
+"""The answer box holds one line of at most 40 characters, without control characters, whatever path a text
+takes into it: keys, the clipboard by every way of pasting, an input method, and messages that another program
+sends to the box. CTest hands over the helper that acts on the box from another process as TAMBLO_POKE."""
 
 import os
 import subprocess
@@ -60,6 +60,34 @@ class Limit(WineTestCase):
                 run.answer("")
                 self.assert_started(run, '"%s" %s' % (RECORDER_PATH, SIXTY[:40]))
 
+    def test_no_path_puts_in_a_line_break_or_a_control_character(self):
+        # What is put in whole goes in as its first line without controls, as on Linux; characters put in one
+        # by one each go in or not.
+        text = "a\tb\x01c\x7f\nd"
+        rows = [
+            ("Ctrl+V", lambda: (self.x.copy(text.encode()), self.x.key("ctrl+v")), "abc"),
+            ("WM_SETTEXT", lambda: self.poke("settext", text), "abc"),
+            ("EM_REPLACESEL", lambda: self.poke("replacesel", text), "abc"),
+            ("WM_IME_CHAR", lambda: self.poke("imechar", text), "abcd"),
+            ("an input method's open composition string", lambda: self.poke("compose", text), "abc"),
+            # Wine hands a completed composition to the box one character at a time.
+            ("an input method's completed composition", lambda: self.poke("commit", text), "abcd"),
+        ]
+        for name, put, answer in rows:
+            with self.subTest(name), self.start('[Name?] ["%s"]' % RECORDER_PATH) as run:
+                run.focus(MAIN_TITLE)
+                put()
+                run.answer("")
+                self.assert_started(run, '"%s" %s' % (RECORDER_PATH, answer))
+
+    def test_a_completed_composition_one_past_the_limit_is_cut_back(self):
+        # Cutting the text under the open composition made Wine's edit control crash when it completed.
+        with self.start('[Name?] ["%s"]' % RECORDER_PATH) as run:
+            run.focus(MAIN_TITLE)
+            self.poke("commit", SIXTY[:41])
+            run.answer("")
+            self.assert_started(run, '"%s" %s' % (RECORDER_PATH, SIXTY[:40]))
+
     def test_a_cut_keeps_the_text_after_the_caret_and_the_caret_after_what_is_kept(self):
         with self.start('[Name?] ["%s"]' % RECORDER_PATH) as run:
             run.answer("ab", confirm=["Home"])
@@ -69,11 +97,11 @@ class Limit(WineTestCase):
             run.answer("Z")
             self.assert_started(run, '"%s" %sZab' % (RECORDER_PATH, SIXTY[:37]))
 
-    def test_u007f_is_one_character_like_any_other(self):
+    def test_u007f_is_a_control_character_and_takes_no_room(self):
         # Windows' edit control puts U+007F in for Ctrl+Backspace; Wine's drops it from WM_CHAR, so here it
-        # comes in by EM_REPLACESEL, two of them where there is room for one.
+        # comes in by EM_REPLACESEL, two of them where there is room for one, which stays for a typed y.
         with self.start('[Name?] ["%s"]' % RECORDER_PATH) as run:
             run.answer("x" * 39, confirm=None)
             self.poke("replacesel", "\x7f\x7f")
-            run.answer("")
-            self.assert_started(run, '"%s" %s\x7f' % (RECORDER_PATH, "x" * 39))
+            run.answer("y")
+            self.assert_started(run, '"%s" %sy' % (RECORDER_PATH, "x" * 39))

@@ -19,12 +19,6 @@ std::size_t CommonSuffix(const Text& a, const Text& b, std::size_t limit) {
   return n;
 }
 
-bool IsLineBreak(char32_t ch) {
-  return ch == U'\n' || ch == U'\r' || ch == U'\v' || ch == U'\f' || ch == 0x85 || ch == 0x2028 || ch == 0x2029;
-}
-
-bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
-
 }  // namespace
 
 Edit FindEdit(const Text& before, std::size_t selStart, std::size_t selEnd, const Text& after,

@@ -1,6 +1,8 @@
-// The answer box's limit in characters. Typing and pasting are fitted to the room left before they change the
-// text; and after every message the box handles, whatever it was (Shift+Insert, an input method's composition,
-// a message from another program), a text past the limit is cut back to it.
+// The answer box's rules: one line without control characters, of at most 40 characters. A paste and another
+// program's WM_SETTEXT or EM_REPLACESEL go in as one line, and typing and pasting are fitted to the room left,
+// before they change the text; and after every message the box handles, whatever it was (a control key, an
+// input method's composition), line breaks and control characters are taken out and a text past the limit is
+// cut back to it.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,6 +10,7 @@
 #include "platform/design/layout.h"
 #include "platform/win32/frontend.h"
 #include "platform/win32/limit.h"
+#include "platform/win32/oneline.h"
 #include "platform/win32/utf16.h"
 #include "platform/win32/wide.h"
 
@@ -19,7 +22,8 @@ constexpr std::size_t kMaxChars = layout::kAnswrMaxLen;
 
 WNDPROC editProc = nullptr;
 wchar_t pendingHigh = 0;  // the first half of a surrogate pair, held until its second half is typed
-bool holding = false;     // the limit is being restored; the box's messages to itself meanwhile are not checked
+bool holding = false;     // the rules are being restored; the box's messages to itself meanwhile are not checked
+bool composing = false;   // an input method's composition is open in the box
 
 // The box's text, in a buffer of its exact size that the caller wipes.
 std::wstring ReadText(HWND answr) {
@@ -42,6 +46,22 @@ std::size_t RoomNow(HWND answr) {
 void Remove(HWND answr, std::size_t start, std::size_t end) {
   SendMessageW(answr, EM_SETSEL, start, static_cast<LPARAM>(end));
   SendMessageW(answr, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+}
+
+// Takes out the line breaks and control characters that a change put in, leaving the caret where it was.
+void HoldToLine(HWND answr) {
+  if (GetWindowTextLengthW(answr) == 0) return;
+  std::wstring text = ReadText(answr);
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(answr, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const LineFix fix = FixLine(text, end);
+  Wipe(text);
+  if (fix.cuts.empty()) return;
+  for (std::size_t k = fix.cuts.size(); k-- > 0;) Remove(answr, fix.cuts[k].start, fix.cuts[k].end);
+  SendMessageW(answr, EM_SETSEL, fix.caret, static_cast<LPARAM>(fix.caret));
+  // The undo buffer would bring the removed characters back.
+  SendMessageW(answr, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
 // Cuts a text past the limit back to it, leaving the caret where the removal before it began.
@@ -71,13 +91,23 @@ void Paste(HWND answr) {
     if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
       // Another program wrote the block, and nothing makes it end the text with a NUL: it is read no
       // further than the block's size.
-      text.assign(PastedText(std::wstring_view(chars, GlobalSize(data) / sizeof(wchar_t)), room));
+      text = PastedText(std::wstring_view(chars, GlobalSize(data) / sizeof(wchar_t)), room);
       GlobalUnlock(data);
     }
   }
   CloseClipboard();
   SendMessageW(answr, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
   Wipe(text);
+}
+
+// A text put in whole by a message, from this program or another, goes in as one line.
+LRESULT PutText(HWND answr, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto* chars = reinterpret_cast<const wchar_t*>(lParam);
+  if (chars == nullptr) return CallWindowProcW(editProc, answr, message, wParam, lParam);
+  std::wstring line = OneLine(chars);
+  const LRESULT result = CallWindowProcW(editProc, answr, message, wParam, reinterpret_cast<LPARAM>(line.c_str()));
+  Wipe(line);
+  return result;
 }
 
 // Typed characters, from the keyboard (WM_CHAR) or an input method (WM_IME_CHAR), go in only where there is room.
@@ -92,7 +122,8 @@ LRESULT Char(HWND answr, UINT message, WPARAM unit, LPARAM lParam) {
     if (high == L'\0' || RoomNow(answr) == 0) return 0;
     CallWindowProcW(editProc, answr, message, high, lParam);
   } else if (unit >= L' ' && unit != 0x7F && RoomNow(answr) == 0) {
-    // Control characters pass: the box reads its editing keys from them (U+007F is Ctrl+Backspace).
+    // Control characters pass: the box reads its editing keys from them. Those it puts in as text (Windows'
+    // edit control puts U+007F in for Ctrl+Backspace) are taken out again afterwards.
     return 0;
   }
   return CallWindowProcW(editProc, answr, message, unit, lParam);
@@ -100,6 +131,12 @@ LRESULT Char(HWND answr, UINT message, WPARAM unit, LPARAM lParam) {
 
 LRESULT Handle(HWND answr, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_IME_STARTCOMPOSITION:
+      composing = true;
+      break;
+    case WM_IME_ENDCOMPOSITION:
+      composing = false;
+      break;
     case WM_PASTE:
       Paste(answr);
       return 0;
@@ -110,6 +147,9 @@ LRESULT Handle(HWND answr, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_SETTEXT:
+    case EM_REPLACESEL:
+      return PutText(answr, message, wParam, lParam);
     case WM_CHAR:
     case WM_IME_CHAR:
       return Char(answr, message, wParam, lParam);
@@ -122,13 +162,28 @@ LRESULT Handle(HWND answr, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK AnswrProc(HWND answr, UINT message, WPARAM wParam, LPARAM lParam) {
   if (holding) return CallWindowProcW(editProc, answr, message, wParam, lParam);
   const LRESULT result = Handle(answr, message, wParam, lParam);
+  // The box keeps the range of an open composition, which must not shrink under it: Wine's edit control
+  // miscomputes its buffer's size then, and crashes. The text is held once the composition ends, and what
+  // is read from the box meanwhile is held as it is read (HeldAnswr).
+  if (composing) return result;
   holding = true;
+  HoldToLine(answr);
   HoldToLimit(answr);
   holding = false;
   return result;
 }
 
 }  // namespace
+
+std::wstring HeldAnswr(HWND answr) {
+  std::wstring text = ReadText(answr);
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(answr, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  std::wstring held = HeldText(text, end, kMaxChars);
+  Wipe(text);
+  return held;
+}
 
 void LimitAnswr(HWND answr) {
   // The control's own limit, in UTF-16 units: forty characters take at most twice as many. Some changes

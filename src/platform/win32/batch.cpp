@@ -1,6 +1,9 @@
 #include "platform/win32/batch.h"
 
+#include <string>
 #include <utility>
+
+#include "platform/win32/fullpath.h"
 
 namespace tamblo::win32 {
 
@@ -40,12 +43,6 @@ std::wstring_view FileName(std::wstring_view name) {
   return name;
 }
 
-// The last part of a path: after the last backslash or slash, or after the drive of "C:cmd".
-std::wstring_view BaseName(std::wstring_view path) {
-  const std::size_t slash = path.find_last_of(L"\\/:");
-  return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
-}
-
 bool HasExtension(std::wstring_view base) { return base.find(L'.') != std::wstring_view::npos; }
 
 // True when two file names name the same program once CreateProcessW has added ".exe" to a name without
@@ -56,12 +53,13 @@ bool SameProgram(std::wstring_view a, std::wstring_view b) {
   return a.size() == b.size() + 4 && EqualNoCase(a.substr(0, b.size()), b) && EqualNoCase(a.substr(b.size()), L".exe");
 }
 
-bool RunsInCmd(std::wstring_view name, std::wstring_view comSpecBase) {
-  name = FileName(name);
-  if (EndsWithNoCase(name, L".bat") || EndsWithNoCase(name, L".cmd")) return true;
-  const std::wstring_view base = BaseName(name);
-  if (base.empty()) return false;
-  return SameProgram(base, L"cmd.exe") || (!comSpecBase.empty() && SameProgram(base, comSpecBase));
+// True when the program named is a batch file or cmd.exe, judged by the file Windows opens for the name.
+bool RunsInCmd(std::wstring_view name, std::wstring_view comSpecName) {
+  const std::wstring opened = OpenedName(name);
+  const std::wstring_view file = FileName(opened);
+  if (EndsWithNoCase(file, L".bat") || EndsWithNoCase(file, L".cmd")) return true;
+  if (file.empty()) return false;
+  return SameProgram(file, L"cmd.exe") || (!comSpecName.empty() && SameProgram(file, comSpecName));
 }
 
 }  // namespace
@@ -70,17 +68,18 @@ bool CmdParses(std::wstring_view exepgm, std::wstring_view comSpec) {
   if (comSpec.size() >= 2 && comSpec.front() == L'"' && comSpec.back() == L'"') {
     comSpec = comSpec.substr(1, comSpec.size() - 2);
   }
-  const std::wstring_view comSpecBase = BaseName(FileName(comSpec));
+  const std::wstring comSpecOpened = OpenedName(comSpec);
+  const std::wstring_view comSpecName = FileName(comSpecOpened);
   while (!exepgm.empty() && IsBlank(exepgm.front())) exepgm.remove_prefix(1);
   if (!exepgm.empty() && exepgm.front() == L'"') {
     exepgm.remove_prefix(1);
-    return RunsInCmd(exepgm.substr(0, exepgm.find(L'"')), comSpecBase);
+    return RunsInCmd(exepgm.substr(0, exepgm.find(L'"')), comSpecName);
   }
   // An unquoted name may hold spaces: CreateProcessW tries every text that ends at a blank.
   for (std::size_t i = 0; i < exepgm.size(); ++i) {
-    if (IsBlank(exepgm[i]) && RunsInCmd(exepgm.substr(0, i), comSpecBase)) return true;
+    if (IsBlank(exepgm[i]) && RunsInCmd(exepgm.substr(0, i), comSpecName)) return true;
   }
-  return RunsInCmd(exepgm, comSpecBase);
+  return RunsInCmd(exepgm, comSpecName);
 }
 
 bool SafeForCmd(std::u32string_view answer) {

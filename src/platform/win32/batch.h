@@ -11,8 +11,9 @@ namespace tamblo::win32 {
 // The program is the quoted first token, or for an unquoted group each text up to a blank and the whole
 // group, as CreateProcessW tries each in turn. cmd.exe parses the line when any of those is a .bat or .cmd
 // file, or cmd.exe itself: "cmd" or "cmd.exe" with or without a path, or a program of the file name that
-// comSpec (the value of %ComSpec%) gives. Letter case is ignored, and so are trailing dots and spaces, as
-// Windows ignores them.
+// comSpec (the value of %ComSpec%) gives. Each name is judged by the file Windows opens for it: normalised as
+// GetFullPathNameW normalises it ("C:\x\run.bat\." opens run.bat), in any letter case, and with the file's
+// unnamed stream named outright ("run.bat::$DATA").
 bool CmdParses(std::wstring_view exepgm, std::wstring_view comSpec);
 
 // True when the answer holds none of the characters that cmd.exe, or a batch file expanding its arguments,

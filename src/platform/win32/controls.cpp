@@ -27,9 +27,7 @@ void SetText(Control control, const Text& text) {
 }
 
 Text GetAnswr() {
-  HWND window = win32::ControlWindow(Control::Answr);
-  std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  wide.resize(static_cast<std::size_t>(GetWindowTextW(window, wide.data(), static_cast<int>(wide.size()))));
+  std::wstring wide = win32::HeldAnswr(win32::ControlWindow(Control::Answr));
   Text text = win32::FromWide(wide);
   win32::Wipe(wide);
   return text;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace tamblo::win32 {
@@ -13,7 +15,12 @@ HWND MainWindow();
 // The window of one of the query window's controls.
 HWND ControlWindow(platform::Control control);
 
-// Holds the answer box to its limit in characters, whatever changes its text.
+// Holds the answer box to one line without control characters and to its limit in characters, whatever
+// changes its text.
 void LimitAnswr(HWND answr);
+
+// The answer box's text as those rules hold it, also while a composition is open, in one buffer that the
+// caller wipes.
+std::wstring HeldAnswr(HWND answr);
 
 }  // namespace tamblo::win32

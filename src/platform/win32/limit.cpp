@@ -1,5 +1,6 @@
 #include "platform/win32/limit.h"
 
+#include "platform/win32/oneline.h"
 #include "platform/win32/utf16.h"
 
 namespace tamblo::win32 {
@@ -33,9 +34,10 @@ std::size_t FitChars(std::wstring_view insert, std::size_t room) {
   return i;
 }
 
-std::wstring_view PastedText(std::wstring_view block, std::size_t room) {
-  const std::wstring_view line = block.substr(0, block.find_first_of(std::wstring_view(L"\0\r\n", 3)));
-  return line.substr(0, FitChars(line, room));
+std::wstring PastedText(std::wstring_view block, std::size_t room) {
+  std::wstring line = OneLine(block.substr(0, block.find(L'\0')));
+  line.resize(FitChars(line, room));
+  return line;
 }
 
 Excess FindExcess(std::wstring_view text, std::size_t caret, std::size_t maxChars) {
@@ -48,6 +50,17 @@ Excess FindExcess(std::wstring_view text, std::size_t caret, std::size_t maxChar
   std::size_t tail = text.size();
   for (; excess > 0 && tail > caret; --excess) tail -= UnitsBefore(text, tail);
   return {beforeCaret, caret, tail};
+}
+
+std::wstring HeldText(std::wstring_view text, std::size_t caret, std::size_t maxChars) {
+  std::wstring held(text);
+  const LineFix fix = FixLine(held, caret);
+  // From the last cut back, so the offsets of those still to make stay right.
+  for (std::size_t k = fix.cuts.size(); k-- > 0;) held.erase(fix.cuts[k].start, fix.cuts[k].end - fix.cuts[k].start);
+  const Excess excess = FindExcess(held, fix.caret, maxChars);
+  held.erase(excess.tail);
+  held.erase(excess.beforeCaret, excess.caret - excess.beforeCaret);
+  return held;
 }
 
 }  // namespace tamblo::win32

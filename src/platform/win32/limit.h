@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tamblo::win32 {
@@ -18,9 +19,10 @@ std::size_t Room(std::wstring_view text, std::size_t selStart, std::size_t selEn
 // without splitting a surrogate pair.
 std::size_t FitChars(std::wstring_view insert, std::size_t room);
 
-// What a paste puts in from a clipboard block of text: its first line, up to the first NUL, CR or LF within
-// the block, which another program wrote and may not have ended with a NUL, cut to room characters.
-std::wstring_view PastedText(std::wstring_view block, std::size_t room);
+// What a paste puts in from a clipboard block of text: the text up to the first NUL within the block, which
+// another program wrote and may not have ended with a NUL, as OneLine keeps it, cut to room characters.
+// Sized once, so the caller wipes the one buffer that holds it.
+std::wstring PastedText(std::wstring_view block, std::size_t room);
 
 // What to remove from a text past its limit, as UTF-16 offsets that split no surrogate pair: the characters
 // just before the caret first, since a change leaves the caret after what it put in, then those at the end.
@@ -32,5 +34,10 @@ struct Excess {
 
 // The excess of text over maxChars characters with the caret at the given UTF-16 offset.
 Excess FindExcess(std::wstring_view text, std::size_t caret, std::size_t maxChars);
+
+// The text as the box's rules leave it, the caret at the given UTF-16 offset: one line without control
+// characters (FixLine), then no more than maxChars characters (FindExcess). Sized once, so the caller wipes
+// the one buffer that holds it.
+std::wstring HeldText(std::wstring_view text, std::size_t caret, std::size_t maxChars);
 
 }  // namespace tamblo::win32

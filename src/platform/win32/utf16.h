@@ -13,7 +13,8 @@ constexpr bool IsLow(std::uint64_t unit) { return unit >= 0xDC00 && unit <= 0xDF
 
 // True when a whole surrogate pair starts at i.
 constexpr bool IsPairAt(std::wstring_view text, std::size_t i) {
-  return i + 1 < text.size() && IsHigh(text[i]) && IsLow(text[i + 1]);
+  return i + 1 < text.size() && IsHigh(static_cast<std::uint64_t>(text[i])) &&
+         IsLow(static_cast<std::uint64_t>(text[i + 1]));
 }
 
 }  // namespace tamblo::win32

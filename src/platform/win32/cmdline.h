@@ -1,4 +1,5 @@
-// The command tail on Windows: the process command line without the program's own name.
+// The command line as the C runtime reads it for WinMain: where the program's own name ends. Pure text work,
+// so the rule is tested and fuzzed on any system.
 #pragma once
 
 #include <string_view>
