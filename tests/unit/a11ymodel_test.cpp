@@ -25,6 +25,7 @@ bool Has(Node node, const View& view, State state) { return (StatesOf(node, view
 // The events as "Kind:Member:minor:detail1 node" lines, which read as a screen reader's log.
 std::vector<std::string> Log(const std::vector<Event>& events) {
   std::vector<std::string> lines;
+  lines.reserve(events.size());
   for (const Event& event : events) {
     lines.push_back(event.kind + ":" + event.member + ":" + event.minor + ":" + std::to_string(event.detail1) + " " +
                     PathNameOf(event.node));

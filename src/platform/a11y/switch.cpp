@@ -79,7 +79,7 @@ void OnStatus(int fd, void* /*arg*/) {
 void Notify(void* /*arg*/) {
   Switch& state = State();
   state.noticePending = false;
-  state.plugin->changed();
+  if (state.plugin != nullptr) state.plugin->changed();
 }
 
 const char* Environment(const char* name) {

@@ -31,6 +31,8 @@ Windows& State() {
   return windows;
 }
 
+MaskedInput* Answr() { return State().query == nullptr ? nullptr : State().query->answr; }
+
 Fl_Widget* WidgetOf(int control) {
   const Windows& windows = State();
   TamblofWindow* query = windows.query;
@@ -47,17 +49,28 @@ Fl_Widget* WidgetOf(int control) {
   }
 }
 
-MaskedInput* Answr() { return State().query == nullptr ? nullptr : State().query->answr; }
+// The label and button behind a control, typed, or null.
+Label* LabelOf(int control) {
+  const Windows& windows = State();
+  switch (control) {
+    case kTamPrompt: return windows.query == nullptr ? nullptr : windows.query->prompt;
+    case kTamEMsg: return windows.query == nullptr ? nullptr : windows.query->emsg;
+    case kTamFailText: return windows.failText;
+    default: return nullptr;
+  }
+}
+
+DefaultButton* ButtonOf(int control) {
+  const Windows& windows = State();
+  if (control == kTamOKbut) return windows.query == nullptr ? nullptr : windows.query->okbut;
+  return control == kTamFailOK ? windows.failOK : nullptr;
+}
 
 const char* ShownText(void* /*data*/, int control) {
-  Fl_Widget* widget = WidgetOf(control);
-  if (widget == nullptr) return "";
-  switch (control) {
-    case kTamAnswr: return Answr()->value();  // FLTK holds only what the box shows: "*"s while masked
-    case kTamOKbut:
-    case kTamFailOK: return widget->label();
-    default: return static_cast<Label*>(widget)->Text().c_str();
-  }
+  if (control == kTamAnswr) return Answr() == nullptr ? "" : Answr()->value();  // "*"s while masked
+  if (const Label* label = LabelOf(control)) return label->Text().c_str();
+  if (const DefaultButton* button = ButtonOf(control)) return button->label();
+  return "";
 }
 
 int Masked(void* /*data*/) { return Answr() == nullptr || Answr()->Masked() ? 1 : 0; }
@@ -135,15 +148,10 @@ int GrabFocus(void* /*data*/, int control) {
 }
 
 // Runs from the event loop, as a click's callback does.
-void Click(void* control) {
-  if (auto* button = static_cast<DefaultButton*>(WidgetOf(static_cast<int>(reinterpret_cast<std::intptr_t>(control))))) {
-    button->Press();
-  }
-}
+void Click(void* button) { static_cast<DefaultButton*>(button)->Press(); }
 
 void Press(void* /*data*/, int control) {
-  if (control != kTamOKbut && control != kTamFailOK) return;
-  Fl::add_timeout(0.0, Click, reinterpret_cast<void*>(static_cast<std::intptr_t>(control)));
+  if (DefaultButton* button = ButtonOf(control)) Fl::add_timeout(0.0, Click, button);
 }
 
 void HoldKeysFor(void* /*data*/) { HoldKeys(); }

@@ -20,14 +20,12 @@ constexpr std::uint32_t kKeyPressed = 0;
 constexpr std::uint32_t kKeyReleased = 1;
 
 struct HeldKey {
-  std::uint64_t id;
   bool decided = false;
   bool consumed = false;
 };
 
 struct Keys {
-  std::deque<HeldKey> held;  // oldest first
-  std::uint64_t nextId = 1;
+  std::deque<HeldKey> held;  // oldest first; a deque keeps its elements in place as both ends change
   bool registrySilent = false;
   bool flushPending = false;
 };
@@ -57,12 +55,9 @@ void FlushSoon() {
   host.addTimer(host.data, 0.0, Flush, nullptr);
 }
 
-void Decide(std::uint64_t id, bool consumed) {
-  for (HeldKey& key : TheKeys().held) {
-    if (key.id != id) continue;
-    key.decided = true;
-    key.consumed = consumed;
-  }
+void Decide(HeldKey& key, bool consumed) {
+  key.decided = true;
+  key.consumed = consumed;
   FlushSoon();
 }
 
@@ -75,20 +70,21 @@ void OnLateReply(DBusPendingCall* pending, void* /*data*/) {
   dbus_message_unref(reply);
 }
 
+// A held key leaves the queue only once decided, so its entry is still there when its answer comes.
 void OnKeyReply(DBusPendingCall* pending, void* data) {
-  const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data));
+  HeldKey& key = *static_cast<HeldKey*>(data);
   DBusMessage* reply = dbus_pending_call_steal_reply(pending);
   dbus_pending_call_unref(pending);
   dbus_bool_t consumed = FALSE;
   const bool answered = reply != nullptr && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN;
-  if (answered && dbus_message_has_signature(reply, DBUS_TYPE_BOOLEAN_AS_STRING)) {
+  if (answered && dbus_message_has_signature(reply, DBUS_TYPE_BOOLEAN_AS_STRING) != FALSE) {
     dbus_message_get_args(reply, nullptr, DBUS_TYPE_BOOLEAN, &consumed, DBUS_TYPE_INVALID);
   }
   // libdbus answers a call that timed out with a NoReply error of its own.
-  const bool timedOut = reply != nullptr && dbus_message_is_error(reply, DBUS_ERROR_NO_REPLY);
+  const bool timedOut = reply != nullptr && dbus_message_is_error(reply, DBUS_ERROR_NO_REPLY) != FALSE;
   TheKeys().registrySilent = timedOut;
   if (reply != nullptr) dbus_message_unref(reply);
-  Decide(id, consumed != FALSE);
+  Decide(key, consumed != FALSE);
 }
 
 // The key as the device event controller reads it: (type, keysym, hardware code, modifiers, time, text, is text),
@@ -138,13 +134,11 @@ int OfferKey(const TamA11yKey* key) {
     if (sent) dbus_pending_call_set_notify(pending, OnLateReply, nullptr, nullptr);
     return 0;
   }
-  const std::uint64_t id = keys.nextId++;
-  keys.held.push_back(HeldKey{id});
+  HeldKey& held = keys.held.emplace_back();
   if (sent) {
-    dbus_pending_call_set_notify(pending, OnKeyReply, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)),
-                                 nullptr);
+    dbus_pending_call_set_notify(pending, OnKeyReply, &held, nullptr);
   } else {
-    Decide(id, false);
+    Decide(held, false);
   }
   return 1;
 }

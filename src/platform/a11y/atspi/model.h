@@ -110,7 +110,7 @@ Span SpanAfter(const Text& text, std::int32_t offset, Unit unit);
 // One AT-SPI event: org.a11y.atspi.Event.<kind>.<member>(minor, detail1, detail2, data), where data is a string, an
 // int, or (when `about` is set) a reference to that node.
 struct Event {
-  Node node;
+  Node node = Node::Root;
   std::string kind;
   std::string member;
   std::string minor;

@@ -138,7 +138,7 @@ void OnEmbedded(DBusPendingCall* pending, void* /*data*/) {
   const char* path = nullptr;
   DBusMessageIter iter;
   DBusMessageIter ref;
-  if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN && dbus_message_has_signature(reply, "(so)") &&
+  if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN && dbus_message_has_signature(reply, "(so)") != FALSE &&
       dbus_message_iter_init(reply, &iter) != FALSE) {
     dbus_message_iter_recurse(&iter, &ref);
     dbus_message_iter_get_basic(&ref, &name);

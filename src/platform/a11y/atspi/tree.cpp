@@ -29,9 +29,9 @@ constexpr std::uint32_t kErrorMessage = 21;
 constexpr std::uint32_t kErrorFor = 22;
 
 struct NodeInfo {
-  Node node;
-  const char* pathName;
-  int control;
+  Node node = Node::Root;
+  const char* pathName = "";
+  int control = kTamControls;
   std::initializer_list<Interface> interfaces;
 };
 
