@@ -50,7 +50,8 @@ void LoadPlugin(const BusSocket& bus) {
   if (library == nullptr) return;
   const auto start = reinterpret_cast<TamA11yStart>(dlsym(library, kTamA11yStart));
   if (start == nullptr) return;
-  state.plugin = start(state.host, AddressOf(bus).c_str());
+  const std::string address = AddressOf(bus);
+  state.plugin = start(state.host, address.c_str());
   if (state.plugin != nullptr) state.host->holdKeys(state.host->data);
 }
 

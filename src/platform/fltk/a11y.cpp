@@ -84,7 +84,7 @@ int Caret(void* /*data*/) { return Answr() == nullptr ? 0 : static_cast<int>(Ans
 
 int Focus(void* /*data*/) {
   for (const int control : {kTamAnswr, kTamOKbut, kTamFailOK}) {
-    if (Fl_Widget* widget = WidgetOf(control); widget != nullptr && Fl::focus() == widget) return control;
+    if (const Fl_Widget* widget = WidgetOf(control); widget != nullptr && Fl::focus() == widget) return control;
   }
   return -1;
 }
