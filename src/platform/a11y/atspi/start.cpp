@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -116,12 +115,27 @@ DBusConnection* OpenBus(const std::string& address, std::string& unique) {
 // thread of its own, which the event loop waits for through a pipe, at most kConnectSeconds. A connection that comes
 // too late is closed by the thread itself.
 struct Connecting {
-  std::mutex lock;
+  pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
   std::string address;
   DBusConnection* bus = nullptr;
   std::string unique;
   bool abandoned = false;
   int wake[2] = {-1, -1};
+};
+
+// A lock held for a scope: pthread's, as std::mutex would link in the C++ library's error reporting, which needs a
+// newer C library than Tamblo's oldest.
+class Locked {
+ public:
+  explicit Locked(pthread_mutex_t* mutex) : mutex_(mutex) { pthread_mutex_lock(mutex_); }
+  ~Locked() { pthread_mutex_unlock(mutex_); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  Locked(Locked&&) = delete;
+  Locked& operator=(Locked&&) = delete;
+
+ private:
+  pthread_mutex_t* mutex_;
 };
 
 std::shared_ptr<Connecting>& Pending() {
@@ -201,7 +215,7 @@ void OnConnected(int /*fd*/, void* /*arg*/) {
   StopWaiting(*connecting);
   DBusConnection* bus = nullptr;
   {
-    const std::lock_guard<std::mutex> guard(connecting->lock);
+    const Locked guard(&connecting->lock);
     bus = std::exchange(connecting->bus, nullptr);
   }
   if (bus != nullptr) Serve(bus, connecting->unique);
@@ -211,7 +225,7 @@ void OnConnectTimeout(void* /*arg*/) {
   const std::shared_ptr<Connecting> connecting = std::move(Pending());
   if (!connecting) return;
   StopWaiting(*connecting);
-  const std::lock_guard<std::mutex> guard(connecting->lock);
+  const Locked guard(&connecting->lock);
   connecting->abandoned = true;
   CloseBus(std::exchange(connecting->bus, nullptr));
 }
@@ -221,7 +235,7 @@ void* Connect(void* arg) {
   Connecting* connecting = owned->get();
   std::string unique;
   DBusConnection* bus = OpenBus(connecting->address, unique);
-  const std::lock_guard<std::mutex> guard(connecting->lock);
+  const Locked guard(&connecting->lock);
   if (connecting->abandoned) {
     CloseBus(bus);
   } else {
