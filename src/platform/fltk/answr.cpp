@@ -69,6 +69,7 @@ int MaskedInput::handle(int event) {
   const int handled = Fl_Input::handle(event);
   if (changed() != 0) TakeEdit(before, selStart, selEnd);
   clear_changed();
+  laidOut_ = laidOut_ || !before.empty() || size() > 0;
   Wipe(before);
   ScrubLayout();
   // Focus, caret and text may all have moved.
@@ -156,12 +157,16 @@ void MaskedInput::draw() {
   // FLTK draws a selection only in the focused or pushed widget; posing as pushed keeps it visible.
   Fl_Widget* const pushed = Fl::pushed();
   Fl::pushed(this);
+  laidOut_ = laidOut_ || size() > 0;
   Fl_Input::draw();
   Fl::pushed(pushed);
   ScrubLayout();
 }
 
 void MaskedInput::ScrubLayout() {
+  // An empty box has put nothing there; measuring would open the font before the window is even mapped.
+  if (!laidOut_) return;
+  laidOut_ = false;
   // FLTK's Xft code turns each text it measures or draws into code points in one buffer of its own, which
   // the next text overwrites only as far as it reaches: a text longer than any answer overwrites it all.
   const std::string blank(maxLength_ + 1, ' ');

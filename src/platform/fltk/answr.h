@@ -57,6 +57,8 @@ class MaskedInput : public Fl_Input {
   Text real_;
   std::size_t maxLength_;
   bool masked_ = true;
+  // The box has laid out text since the last scrub: only then can FLTK's buffers hold any of it.
+  bool laidOut_ = false;
 };
 
 }  // namespace tamblo::fltk
