@@ -119,6 +119,18 @@ Bool XftInit(const char* config) {
   TIMED("XftInit", real_XftInit(config));
 }
 
+FcPattern* FcNameParse(const FcChar8* name) {
+  REAL(FcNameParse);
+  TIMED("FcNameParse", real_FcNameParse(name));
+}
+
+void XftDefaultSubstitute(Display* d, int screen, FcPattern* p) {
+  REAL(XftDefaultSubstitute);
+  double start = now_ms();
+  real_XftDefaultSubstitute(d, screen, p);
+  note("XftDefaultSubstitute", start, now_ms());
+}
+
 XftFont* XftFontOpenPattern(Display* d, FcPattern* p) {
   REAL(XftFontOpenPattern);
   TIMED("XftFontOpenPattern", real_XftFontOpenPattern(d, p));

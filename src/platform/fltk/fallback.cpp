@@ -41,6 +41,7 @@ class FallbackDriver final : public Fl_Xlib_Graphics_Driver {
  public:
   // Every font FLTK opens is chosen here first, so the font set-up thread has ended before any.
   void font(Fl_Font face, Fl_Fontsize size) override {
+    PrepareXft();
     AwaitFontSetup();
     Fl_Xlib_Graphics_Driver::font(face, size);
   }
@@ -77,6 +78,16 @@ class FallbackDriver final : public Fl_Xlib_Graphics_Driver {
   }
 
  private:
+  // Xft's first match asks the X server for its Render formats and reads the X resources, which needs no
+  // fontconfig configuration: done before the join, it overlaps the set-up thread instead of following it.
+  void PrepareXft() {
+    if (xftReady_) return;
+    xftReady_ = true;
+    FcPattern* throwaway = FcPatternCreate();
+    XftDefaultSubstitute(fl_display, fl_screen, throwaway);
+    FcPatternDestroy(throwaway);
+  }
+
   static XftFont* Primary() { return static_cast<XftFont*>(fl_xftfont); }
 
   static bool Has(XftFont* font, FcChar32 ch) { return XftCharExists(fl_display, font, ch) == True; }
@@ -215,6 +226,7 @@ class FallbackDriver final : public Fl_Xlib_Graphics_Driver {
   }
 
   std::vector<Fallbacks> fallbacks_;
+  bool xftReady_ = false;
 };
 
 }  // namespace

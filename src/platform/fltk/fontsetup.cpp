@@ -21,6 +21,16 @@ bool gRunning = false;
 
 void* SetUpFonts(void* /*unused*/) {
   FcInit();
+  // fontconfig finishes setting up its rules and language tables at the first match; one throwaway match here
+  // keeps that off the main thread's first.
+  FcPattern* sans = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
+  if (sans == nullptr) return nullptr;
+  FcConfigSubstitute(nullptr, sans, FcMatchPattern);
+  FcDefaultSubstitute(sans);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, sans, &result);
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(sans);
   return nullptr;
 }
 
