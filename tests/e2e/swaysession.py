@@ -42,9 +42,10 @@ exec env > "$XDG_RUNTIME_DIR/sway-env.part" && mv "$XDG_RUNTIME_DIR/sway-env.par
 
 
 def test_user():
-    """The (uid, gid) that the session runs as: the caller's own, or when that is root, USER's, made if missing."""
+    """The (uid, gid) that the session runs as when the tests run as root: USER's, made if missing; None for any
+    other caller, whose session is its own."""
     if os.geteuid() != 0:
-        return os.getuid(), os.getgid()
+        return None
     try:
         entry = pwd.getpwnam(USER)
     except KeyError:
@@ -89,7 +90,12 @@ class SwaySession(Display):
 
     def _own(self, path, mode=0o755):
         os.chmod(path, mode)
-        os.chown(path, *self.user)
+        if self.user:
+            os.chown(path, *self.user)
+
+    def _as_user(self):
+        """What subprocess needs to run a program as the session's user."""
+        return {"user": self.user[0], "group": self.user[1], "extra_groups": []} if self.user else {}
 
     def _start(self):
         self._own(self.dir)
@@ -145,7 +151,7 @@ class SwaySession(Display):
         with open(os.path.join(self.dir, name + ".log"), "ab") as log:
             proc = subprocess.Popen(argv, env=env or self.env, cwd=self.dir, stdin=stdin,
                                     stdout=log if stdout is None else stdout, stderr=log, preexec_fn=die_with_parent,
-                                    user=self.user[0], group=self.user[1], extra_groups=[])
+                                    **self._as_user())
         self.procs.append(proc)
         return proc
 
@@ -159,7 +165,7 @@ class SwaySession(Display):
     def run_as_user(self, argv, input=None, check=True):
         """Runs a tool as the session's user to its end, with a deadline; its output comes back as text."""
         result = subprocess.run(argv, input=input, capture_output=True, env=self.env, cwd=self.dir, timeout=WAIT,
-                                preexec_fn=die_with_parent, user=self.user[0], group=self.user[1], extra_groups=[])
+                                preexec_fn=die_with_parent, **self._as_user())
         if check and result.returncode != 0:
             raise AssertionError(f"{argv[0]} failed with status {result.returncode}: {result.stderr!r}")
         return result

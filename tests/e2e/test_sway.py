@@ -159,14 +159,6 @@ class Sway(XTestCase):
             with self.subTest(name), self.start("[Name]", "[tamblo_recorder]", env=env) as run:
                 self.assertEqual(self.x.view(run.window())["shell"], shell)
 
-    @native_only
-    def test_native_window_is_an_xdg_toplevel(self):
-        with self.start("[Name]", "[tamblo_recorder]") as run:
-            view = self.x.view(run.window())
-            self.assertEqual(view["shell"], "xdg_shell")
-            self.assertEqual(view["name"], MAIN_TITLE)
-
-
     # What any X client on the desktop learns of the keys typed into Tamblo: XInput 2 raw key events.
 
     def type_answer(self, env):

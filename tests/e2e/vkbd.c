@@ -7,7 +7,6 @@
 //   code NAME     answers "ok CODE" with the XKB key code (an X key code too) of the key named NAME, pressing nothing
 // The keymap holds shift, control and alt, the keys named in kNamedKeys, a to z with their capitals on the shift
 // level, and a key of its own for every other printable ASCII character and every character of argv[1].
-#define _GNU_SOURCE
 #include <errno.h>
 #include <poll.h>
 #include <stdint.h>
@@ -357,9 +356,9 @@ int main(int argc, char** argv) {
     AddKey(&kb, NamedKeysym(kNamedKeys[i][0]),
            kNamedKeys[i][1] != NULL ? NamedKeysym(kNamedKeys[i][1]) : XKB_KEY_NoSymbol);
   }
-  for (char letter = 'a'; letter <= 'z'; ++letter) AddKey(&kb, (xkb_keysym_t)letter, (xkb_keysym_t)(letter - 'a' + 'A'));
-  for (char ch = ' '; ch <= '~'; ++ch) {
-    const char one[2] = {ch, '\0'};
+  for (int letter = 'a'; letter <= 'z'; ++letter) AddKey(&kb, (xkb_keysym_t)letter, (xkb_keysym_t)(letter - 'a' + 'A'));
+  for (int ch = ' '; ch <= '~'; ++ch) {
+    const char one[2] = {(char)ch, '\0'};
     AddCharacters(&kb, one);
   }
   if (argc > 1) AddCharacters(&kb, argv[1]);
