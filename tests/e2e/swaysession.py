@@ -29,6 +29,7 @@ XI2LISTEN = os.environ["TAMBLO_XI2LISTEN"]
 PLUGIN_DIR = os.environ["TAMBLO_PLUGIN_DIR"]
 
 USER = "tamblo-e2e"
+X11_SOCKETS = "/tmp/.X11-unix"
 SIZE = (1280, 1024)
 # The characters beyond printable ASCII that the tests type; the virtual keyboard has a key for each.
 EXTRA_CHARACTERS = "éÄö€ß中文"
@@ -99,6 +100,13 @@ class SwaySession(Display):
 
     def _start(self):
         self._own(self.dir)
+        if self.user:
+            # The folder of X's sockets, as an X server run by root makes it, since Xwayland runs as the user here.
+            try:
+                os.mkdir(X11_SOCKETS)
+                os.chmod(X11_SOCKETS, 0o1777)
+            except FileExistsError:
+                pass
         self._install_binaries()
         runtime = os.path.join(self.dir, "runtime")
         home = os.path.join(self.dir, "home")
