@@ -89,6 +89,7 @@ class Sway(XTestCase):
             ("Tab to the button, then space", ["Tab"], "", ["space"], b"ab"),
             ("Alt+O presses OK", [], "", ["alt+o"], b"ab"),
             ("Escape does nothing", ["Escape"], "cd", ["Return"], b"abcd"),
+            ("BackSpace removes a letter", ["BackSpace"], "c", ["Return"], b"ac"),
         ]
         for name, moves, more, confirm, expected in rows:
             with self.subTest(name), self.start("[Name]", "[tamblo_recorder]", "[P=N]") as run:
