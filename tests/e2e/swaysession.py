@@ -42,7 +42,7 @@ exec env > "$XDG_RUNTIME_DIR/sway-env.part" && mv "$XDG_RUNTIME_DIR/sway-env.par
 """
 
 
-def test_user():
+def session_user():
     """The (uid, gid) that the session runs as when the tests run as root: USER's, made if missing; None for any
     other caller, whose session is its own."""
     if os.geteuid() != 0:
@@ -80,7 +80,7 @@ class SwaySession(Display):
 
     def __init__(self):
         self.runs = []
-        self.user = test_user()
+        self.user = session_user()
         Display.__init__(self, {})
         self.keyboard = None
         try:
@@ -116,6 +116,7 @@ class SwaySession(Display):
         config = os.path.join(self.dir, "sway.config")
         with open(config, "w", encoding="utf-8") as out:
             out.write(CONFIG.format(width=SIZE[0], height=SIZE[1]))
+        # pixman: sway draws in software, as CI machines have no GPU.
         sway_env = dict(PATH=os.environ.get("PATH", "/usr/bin:/bin"), HOME=home, XDG_RUNTIME_DIR=runtime,
                         WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman", **UTF8_ENV)
         self.sway = self.spawn_as_user(["sway", "--config", config], env=sway_env)
@@ -171,7 +172,7 @@ class SwaySession(Display):
             return ""
 
     def run_as_user(self, argv, input=None, check=True):
-        """Runs a tool as the session's user to its end, with a deadline; its output comes back as text."""
+        """Runs a tool as the session's user to its end, with a deadline, and returns its CompletedProcess (bytes)."""
         result = subprocess.run(argv, input=input, capture_output=True, env=self.env, cwd=self.dir, timeout=WAIT,
                                 preexec_fn=die_with_parent, **self._as_user())
         if check and result.returncode != 0:
