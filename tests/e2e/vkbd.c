@@ -5,8 +5,7 @@
 //   type TEXT     types the UTF-8 text, one key a character; capitals are shift plus the letter
 //   key COMBO...  presses the combos in turn: a key name with any modifiers before it (Return, shift+Tab, ctrl+v)
 //   code NAME     answers "ok CODE" with the XKB key code (an X key code too) of the key named NAME, pressing nothing
-// The keymap holds shift, control and alt, the keys named in kNamedKeys, a to z with their capitals on the shift
-// level, and a key of its own for every other printable ASCII character and every character of argv[1].
+// Its keymap (vkbd_keymap.h) has keys for printable ASCII, a few named keys and every character of argv[1].
 #include <errno.h>
 #include <poll.h>
 #include <stdint.h>
@@ -21,29 +20,10 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "vkbd_keymap.h"
 
 enum {
-  kFirstCode = 9,    // the lowest XKB key code that maps to a Linux key code (XKB codes are Linux codes plus 8)
-  kLastCode = 255,   // X clients behind Xwayland see no key above 255
   kKeyDelayNs = 8000000,  // between key events, so a busy client reads them as a person's typing
-};
-
-// The keys that text has no character for, each with its shifted keysym when it has one.
-static const char* const kNamedKeys[][2] = {
-    {"Return", NULL}, {"KP_Enter", NULL}, {"Tab", "ISO_Left_Tab"}, {"Escape", NULL}, {"BackSpace", NULL},
-    {"Delete", NULL}, {"Home", NULL},     {"End", NULL},           {"Left", NULL},   {"Right", NULL},
-    {"Up", NULL},     {"Down", NULL},     {"F4", NULL},            {"Insert", NULL},
-};
-
-enum Modifier { kShift, kControl, kAlt, kModifierCount };
-static const char* const kModifierKeys[kModifierCount] = {"Shift_L", "Control_L", "Alt_L"};
-static const char* const kModifierMaps[kModifierCount] = {"Shift", "Control", "Mod1"};
-static const char* const kModifierNames[kModifierCount] = {XKB_MOD_NAME_SHIFT, XKB_MOD_NAME_CTRL, XKB_MOD_NAME_ALT};
-
-// One key of the keymap: its keysyms on the plain and the shifted level (XKB_KEY_NoSymbol when it has none).
-struct Key {
-  xkb_keysym_t plain;
-  xkb_keysym_t shifted;
 };
 
 struct Keyboard {
@@ -51,16 +31,10 @@ struct Keyboard {
   struct wl_seat* seat;
   struct zwp_virtual_keyboard_manager_v1* manager;
   struct zwp_virtual_keyboard_v1* keyboard;
-  struct Key keys[kLastCode + 1];  // indexed by XKB key code
-  int next_code;
+  struct Keymap map;
   uint32_t modifier_masks[kModifierCount];
   uint32_t held;  // the modifier masks now down
 };
-
-static void Fail(const char* what) {
-  fprintf(stderr, "tamblo_vkbd: %s\n", what);
-  exit(1);
-}
 
 static void OnGlobal(void* data, struct wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
   (void)version;
@@ -80,129 +54,11 @@ static void OnGlobalRemove(void* data, struct wl_registry* registry, uint32_t na
 
 static const struct wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
-// Gives the keysyms a new key; fails when the key codes run out.
-static void AddKey(struct Keyboard* kb, xkb_keysym_t plain, xkb_keysym_t shifted) {
-  if (kb->next_code > kLastCode) Fail("too many keys for one keymap");
-  kb->keys[kb->next_code].plain = plain;
-  kb->keys[kb->next_code].shifted = shifted;
-  ++kb->next_code;
-}
-
-static xkb_keysym_t NamedKeysym(const char* name) {
-  const xkb_keysym_t sym = xkb_keysym_from_name(name, XKB_KEYSYM_NO_FLAGS);
-  if (sym == XKB_KEY_NoSymbol) Fail("a key name xkbcommon does not know");
-  return sym;
-}
-
-// The key code whose plain level is sym, or 0.
-static int CodeOf(const struct Keyboard* kb, xkb_keysym_t sym) {
-  for (int code = kFirstCode; code < kb->next_code; ++code) {
-    if (kb->keys[code].plain == sym) return code;
-  }
-  return 0;
-}
-
-// The key code whose shifted level is sym, or 0.
-static int ShiftedCodeOf(const struct Keyboard* kb, xkb_keysym_t sym) {
-  for (int code = kFirstCode; code < kb->next_code; ++code) {
-    if (kb->keys[code].shifted == sym) return code;
-  }
-  return 0;
-}
-
-// The next character of UTF-8 text at *text, advancing past it; 0 for a byte sequence that is not UTF-8.
-static uint32_t NextCharacter(const char** text) {
-  const unsigned char* s = (const unsigned char*)*text;
-  uint32_t cp = s[0];
-  int more = 0;
-  if (cp >= 0xF0) {
-    cp &= 0x07;
-    more = 3;
-  } else if (cp >= 0xE0) {
-    cp &= 0x0F;
-    more = 2;
-  } else if (cp >= 0xC0) {
-    cp &= 0x1F;
-    more = 1;
-  } else if (cp >= 0x80) {
-    cp = 0;
-  }
-  int i = 1;
-  for (; i <= more; ++i) {
-    if ((s[i] & 0xC0) != 0x80) {
-      cp = 0;
-      break;
-    }
-    cp = (cp << 6) | (s[i] & 0x3Fu);
-  }
-  *text += i;
-  return cp;
-}
-
-static void AddCharacters(struct Keyboard* kb, const char* text) {
-  while (*text != '\0') {
-    const uint32_t cp = NextCharacter(&text);
-    const xkb_keysym_t sym = xkb_utf32_to_keysym(cp);
-    if (sym == XKB_KEY_NoSymbol) Fail("a character with no keysym");
-    if (CodeOf(kb, sym) == 0 && ShiftedCodeOf(kb, sym) == 0) AddKey(kb, sym, XKB_KEY_NoSymbol);
-  }
-}
-
-static void AppendKeysymName(char** out, size_t* size, xkb_keysym_t sym) {
-  char name[64];
-  if (xkb_keysym_get_name(sym, name, sizeof name) < 0) Fail("a keysym without a name");
-  const int n = snprintf(*out, *size, "%s", name);
-  if (n < 0 || (size_t)n >= *size) Fail("keymap text too long");
-  *out += n;
-  *size -= (size_t)n;
-}
-
-static void Append(char** out, size_t* size, const char* text) {
-  const int n = snprintf(*out, *size, "%s", text);
-  if (n < 0 || (size_t)n >= *size) Fail("keymap text too long");
-  *out += n;
-  *size -= (size_t)n;
-}
-
-static void AppendCode(char** out, size_t* size, const char* format, int code) {
-  const int n = snprintf(*out, *size, format, code, code);
-  if (n < 0 || (size_t)n >= *size) Fail("keymap text too long");
-  *out += n;
-  *size -= (size_t)n;
-}
-
-// The keymap as XKB text, with the standard types and compatibility rules brought in by name.
-static char* KeymapSource(const struct Keyboard* kb) {
-  static char text[1 << 16];
-  char* out = text;
-  size_t size = sizeof text;
-  Append(&out, &size, "xkb_keymap {\nxkb_keycodes \"tamblo\" {\nminimum = 8;\nmaximum = 255;\n");
-  for (int code = kFirstCode; code < kb->next_code; ++code) AppendCode(&out, &size, "<K%d> = %d;\n", code);
-  Append(&out, &size, "};\nxkb_types \"tamblo\" { include \"complete\" };\n"
-                      "xkb_compatibility \"tamblo\" { include \"complete\" };\nxkb_symbols \"tamblo\" {\n");
-  for (int code = kFirstCode; code < kb->next_code; ++code) {
-    AppendCode(&out, &size, "key <K%d> { [ ", code);
-    AppendKeysymName(&out, &size, kb->keys[code].plain);
-    if (kb->keys[code].shifted != XKB_KEY_NoSymbol) {
-      Append(&out, &size, ", ");
-      AppendKeysymName(&out, &size, kb->keys[code].shifted);
-    }
-    Append(&out, &size, " ] };\n");
-  }
-  for (int m = 0; m < kModifierCount; ++m) {
-    Append(&out, &size, "modifier_map ");
-    Append(&out, &size, kModifierMaps[m]);
-    AppendCode(&out, &size, " { <K%d> };\n", CodeOf(kb, NamedKeysym(kModifierKeys[m])));
-  }
-  Append(&out, &size, "};\n};\n");
-  return text;
-}
-
 // Compiles the keymap here, which also resolves its includes, and hands the compiled text to the compositor.
 static void UploadKeymap(struct Keyboard* kb) {
   struct xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   if (context == NULL) Fail("no xkb context");
-  struct xkb_keymap* keymap = xkb_keymap_new_from_string(context, KeymapSource(kb), XKB_KEYMAP_FORMAT_TEXT_V1,
+  struct xkb_keymap* keymap = xkb_keymap_new_from_string(context, KeymapSource(&kb->map), XKB_KEYMAP_FORMAT_TEXT_V1,
                                                          XKB_KEYMAP_COMPILE_NO_FLAGS);
   if (keymap == NULL) Fail("the keymap does not compile");
   for (int m = 0; m < kModifierCount; ++m) {
@@ -211,8 +67,8 @@ static void UploadKeymap(struct Keyboard* kb) {
     kb->modifier_masks[m] = 1u << index;
   }
   char* compiled = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-  if (compiled == NULL) Fail("the keymap has no text");
-  const size_t size = strlen(compiled) + 1;  // the compositor reads it as a C string
+  const size_t size = compiled == NULL ? 0 : strlen(compiled) + 1;  // the compositor reads it as a C string
+  if (size == 0) Fail("the keymap has no text");
   const int fd = memfd_create("tamblo-vkbd-keymap", MFD_CLOEXEC);
   if (fd < 0) Fail("memfd_create failed");
   for (size_t done = 0; done < size;) {
@@ -249,7 +105,7 @@ static void SendKey(struct Keyboard* kb, int code, int down) {
 
 // A virtual keyboard's keys do not move its modifier state: the state is sent with each modifier key.
 static void SendModifier(struct Keyboard* kb, int modifier, int down) {
-  const int code = CodeOf(kb, NamedKeysym(kModifierKeys[modifier]));
+  const int code = KeymapModifierCode(&kb->map, (enum Modifier)modifier);
   if (down) kb->held |= kb->modifier_masks[modifier];
   else kb->held &= ~kb->modifier_masks[modifier];
   zwp_virtual_keyboard_v1_key(kb->keyboard, NowMs(), (uint32_t)(code - 8),
@@ -276,8 +132,8 @@ static int Type(struct Keyboard* kb, const char* text, char* why, size_t why_siz
   while (*text != '\0') {
     const uint32_t cp = NextCharacter(&text);
     const xkb_keysym_t sym = xkb_utf32_to_keysym(cp);
-    const int plain = CodeOf(kb, sym);
-    const int shifted = plain != 0 ? 0 : ShiftedCodeOf(kb, sym);
+    const int plain = KeymapPlainCode(&kb->map, sym);
+    const int shifted = plain != 0 ? 0 : KeymapShiftedCode(&kb->map, sym);
     if (plain == 0 && shifted == 0) {
       snprintf(why, why_size, "no key for U+%04X", (unsigned)cp);
       return 0;
@@ -304,7 +160,7 @@ static int Combo(struct Keyboard* kb, char* combo, char* why, size_t why_size) {
     name = plus + 1;
   }
   const xkb_keysym_t sym = xkb_keysym_from_name(name, XKB_KEYSYM_NO_FLAGS);
-  const int code = sym == XKB_KEY_NoSymbol ? 0 : CodeOf(kb, sym);
+  const int code = sym == XKB_KEY_NoSymbol ? 0 : KeymapPlainCode(&kb->map, sym);
   if (code == 0) {
     snprintf(why, why_size, "no key named %s", name);
     return 0;
@@ -318,7 +174,7 @@ static int Run(struct Keyboard* kb, char* line, char* said, size_t said_size, ch
   if (strncmp(line, "type ", 5) == 0) return Type(kb, line + 5, why, why_size);
   if (strncmp(line, "code ", 5) == 0) {
     const xkb_keysym_t sym = xkb_keysym_from_name(line + 5, XKB_KEYSYM_NO_FLAGS);
-    const int code = sym == XKB_KEY_NoSymbol ? 0 : CodeOf(kb, sym);
+    const int code = sym == XKB_KEY_NoSymbol ? 0 : KeymapPlainCode(&kb->map, sym);
     if (code == 0) {
       snprintf(why, why_size, "no key named %s", line + 5);
       return 0;
@@ -350,24 +206,13 @@ static void Connect(struct Keyboard* kb) {
 
 int main(int argc, char** argv) {
   static struct Keyboard kb;
-  kb.next_code = kFirstCode;
-  for (int m = 0; m < kModifierCount; ++m) AddKey(&kb, NamedKeysym(kModifierKeys[m]), XKB_KEY_NoSymbol);
-  for (size_t i = 0; i < sizeof kNamedKeys / sizeof kNamedKeys[0]; ++i) {
-    AddKey(&kb, NamedKeysym(kNamedKeys[i][0]),
-           kNamedKeys[i][1] != NULL ? NamedKeysym(kNamedKeys[i][1]) : XKB_KEY_NoSymbol);
-  }
-  for (int letter = 'a'; letter <= 'z'; ++letter) AddKey(&kb, (xkb_keysym_t)letter, (xkb_keysym_t)(letter - 'a' + 'A'));
-  for (int ch = ' '; ch <= '~'; ++ch) {
-    const char one[2] = {(char)ch, '\0'};
-    AddCharacters(&kb, one);
-  }
-  if (argc > 1) AddCharacters(&kb, argv[1]);
+  KeymapFill(&kb.map, argc > 1 ? argv[1] : "");
 
   Connect(&kb);
   UploadKeymap(&kb);
   // A compositor hands a keyboard's keymap to the focused client when that keyboard sends its first key, and a client
   // may lose the key that comes with it: shift goes first, before any window of the test is there.
-  const int shift = CodeOf(&kb, NamedKeysym(kModifierKeys[kShift]));
+  const int shift = KeymapModifierCode(&kb.map, kShift);
   SendKey(&kb, shift, 1);
   SendKey(&kb, shift, 0);
   if (wl_display_roundtrip(kb.display) < 0) Fail("the compositor went away");
