@@ -1,7 +1,8 @@
 """Tamblo on a sway desktop (headless, with Xwayland), through whichever front end it picks there: its own Wayland
 window when it has the Wayland plugin, else an X window on sway's Xwayland. Keys come from a virtual keyboard, the
-clipboard from wl-copy, and what sway knows of the window from its tree. The checks that only a Wayland window can
-pass are skipped while the plugin is not built."""
+clipboard from wl-copy, and what sway knows of the window from its tree. While the plugin is not built (no
+libtamblo-wayland.so beside the screen-reader plugin) the checks that only a Wayland window can pass are skipped,
+and the window's shell is expected to be Xwayland's."""
 
 import os
 import unittest
