@@ -2,7 +2,8 @@
 add_library(tamblo_flags INTERFACE)
 target_compile_features(tamblo_flags INTERFACE cxx_std_20)
 target_compile_options(tamblo_flags INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor -Wold-style-cast
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+  $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Wold-style-cast>
   $<$<BOOL:${TAMBLO_WERROR}>:-Werror>)
 if(TAMBLO_SANITIZE)
   target_compile_options(tamblo_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -37,7 +37,10 @@ class Run:
     """tamblo started with the given arguments in an empty directory of its own, with an empty home; the
     recorder is on PATH and writes its record into this run's directory."""
 
-    def __init__(self, session, args, env=None, pass_fds=(), preexec_fn=None, display=True):
+    def __init__(self, session, args, env=None, pass_fds=(), preexec_fn=None, display=True, program=TAMBLO,
+                 recorder=RECORDER, user=None):
+        """program and recorder name the binaries to run; user, a (uid, gid) pair, is whom tamblo runs as, and
+        this run's directory is then theirs."""
         self.session = session
         self.dir = tempfile.mkdtemp(prefix="run-", dir=session.dir)
         self.record_path = os.path.join(self.dir, "record.json")
@@ -45,8 +48,13 @@ class Run:
         self.home = os.path.join(self.dir, "home")
         os.mkdir(self.cwd)
         os.mkdir(self.home)
+        as_user = {}
+        if user:
+            for path in (self.dir, self.cwd, self.home):
+                os.chown(path, *user)
+            as_user = {"user": user[0], "group": user[1], "extra_groups": []}
         full_env = dict(session.env, HOME=self.home, TAMBLO_RECORD=self.record_path,
-                        PATH=os.path.dirname(RECORDER) + os.pathsep + session.env.get("PATH", "/usr/bin:/bin"),
+                        PATH=os.path.dirname(recorder) + os.pathsep + session.env.get("PATH", "/usr/bin:/bin"),
                         **UTF8_ENV)
         if not display:
             full_env.pop("DISPLAY", None)
@@ -64,8 +72,11 @@ class Run:
                 preexec_fn()
 
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.proc = subprocess.Popen([TAMBLO, *args], env=full_env, cwd=self.cwd, stdin=subprocess.DEVNULL,
-                                         stdout=out, stderr=err, pass_fds=pass_fds, preexec_fn=child_setup)
+            # Popen changes the user before child_setup runs, which matters: a change of user clears the
+            # parent-death signal.
+            self.proc = subprocess.Popen([program, *args], env=full_env, cwd=self.cwd, stdin=subprocess.DEVNULL,
+                                         stdout=out, stderr=err, pass_fds=pass_fds, preexec_fn=child_setup,
+                                         **as_user)
         session.runs.append(self)
 
     def __enter__(self):

@@ -1,0 +1,198 @@
+"""Tamblo on a sway desktop (headless, with Xwayland), through whichever front end it picks there: its own Wayland
+window when it has the Wayland plugin, else an X window on sway's Xwayland. Keys come from a virtual keyboard, the
+clipboard from wl-copy, and what sway knows of the window from its tree. While the plugin is not built (no
+libtamblo-wayland.so beside the screen-reader plugin) the checks that only a Wayland window can pass are skipped,
+and the window's shell is expected to be Xwayland's."""
+
+import os
+import unittest
+
+from harness import FAIL_TITLE, MAIN_TITLE, Run, XTestCase
+from screen import ANSWR, EMSG, PROMPT, WINDOW, bluish, dark, inked_on_white, px, rect, share
+from swaysession import PLUGIN_DIR, SwaySession
+from xharness import wait_for
+
+NATIVE = os.path.exists(os.path.join(PLUGIN_DIR, "libtamblo-wayland.so"))
+native_only = unittest.skipUnless(NATIVE, "this build has no Wayland plugin: tamblo runs through Xwayland")
+FORCE_X11 = {"TAMBLO_BACKEND": "x11"}
+
+
+class Sway(XTestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = SwaySession()
+        cls.addClassCleanup(cls.x.close)
+
+    def start(self, *args, env=None):
+        run = Run(self.x, args, env=env, program=self.x.tamblo, recorder=self.x.recorder, user=self.x.user)
+        self.addCleanup(run.stop)
+        return run
+
+    def drawn(self, window):
+        """The window's first shot with the prompt drawn and the message line empty and white."""
+        emsg = rect(EMSG, self.dpi)
+        return self.x.wait_shot(window, "the window to be drawn",
+                                lambda s: inked_on_white(s.pixels(rect(PROMPT, self.dpi)))
+                                and share(s.pixels(emsg), (255, 255, 255)) >= 0.5)
+
+    def test_confirmed_answer_reaches_the_program(self):
+        rows = [
+            ("letters", [], "[tamblo_recorder]", "abc", [b"abc"]),
+            ("capitals, spaces and signs", ["[P=N]"], "[tamblo_recorder]", "Ann O'Hara, 42!", [b"Ann O'Hara, 42!"]),
+            ("beyond ASCII", ["[P=N]"], "[tamblo_recorder]", "Zoé 中文 5€", ["Zoé 中文 5€".encode()]),
+            ("after fixed arguments", [], "[tamblo_recorder --fixed]", "abc", [b"--fixed", b"abc"]),
+        ]
+        for name, options, program, typed, expected in rows:
+            with self.subTest(name), self.start("[Name]", program, *options) as run:
+                run.answer(typed)
+                self.assert_started_with(run, expected)
+
+    def test_short_answer_shows_the_message_and_starts_nothing(self):
+        rows = [
+            ("empty", [], ""),
+            ("two letters for L=3", ["[L=3]"], "ab"),
+            ("two letters in spaces for L=3", ["[L=3]"], "  ab  "),
+        ]
+        emsg = rect(EMSG, self.dpi)
+        for name, options, typed in rows:
+            with self.subTest(name), self.start("[Name]", "[tamblo_recorder]", *options) as run:
+                window = run.window()
+                self.assertEqual(dark(self.drawn(window).pixels(emsg)), [], "a message shows before OK")
+                run.answer(typed)
+                shot = self.x.wait_shot(window, "the message under the box", lambda s: dark(s.pixels(emsg)))
+                self.save_shot(shot, "refused")
+                self.assertTrue(run.running())
+                self.assertEqual(self.x.windows(MAIN_TITLE), [window])
+                self.assertIsNone(run.record())
+                # The refused answer was cleared: what is typed next is the whole answer.
+                self.x.type("xyz")
+                self.x.key("Return")
+                self.assert_started_with(run, [b"xyz"])
+
+    def test_answer_is_held_to_40_characters(self):
+        rows = [
+            ("typed, plain", ["[P=N]"], "0123456789" * 4 + "abcde", b"0123456789" * 4),
+            ("typed, masked", [], "y" * 41, b"y" * 40),
+            ("exactly 40 for L=40", ["[L=40]"], "k" * 40, b"k" * 40),
+        ]
+        for name, options, typed, expected in rows:
+            with self.subTest(name), self.start("[Name]", "[tamblo_recorder]", *options) as run:
+                run.answer(typed)
+                self.assert_started_with(run, [expected])
+
+    def test_keys_move_the_focus_and_press_ok(self):
+        rows = [
+            # Keys typed while the button has the focus do not reach the box; Enter there presses OK.
+            ("Tab leaves the box", ["Tab"], "cd", ["Return"], b"ab"),
+            ("Shift+Tab leaves the box", ["shift+Tab"], "cd", ["Return"], b"ab"),
+            ("Tab twice comes back", ["Tab", "Tab", "End"], "cd", ["Return"], b"abcd"),
+            ("Tab to the button, then space", ["Tab"], "", ["space"], b"ab"),
+            ("Alt+O presses OK", [], "", ["alt+o"], b"ab"),
+            ("Escape does nothing", ["Escape"], "cd", ["Return"], b"abcd"),
+            ("BackSpace removes a letter", ["BackSpace"], "c", ["Return"], b"ac"),
+        ]
+        for name, moves, more, confirm, expected in rows:
+            with self.subTest(name), self.start("[Name]", "[tamblo_recorder]", "[P=N]") as run:
+                run.answer("ab", confirm=moves)
+                if more:
+                    self.x.type(more)
+                self.assertTrue(run.running(), "tamblo ended before OK")
+                self.x.key(*confirm)
+                self.assert_started_with(run, [expected])
+
+    def test_closing_the_window_starts_nothing(self):
+        with self.start("[Name]", "[tamblo_recorder]") as run:
+            # An acceptable answer waits in the box: closing must not start it.
+            window = run.answer("abc", confirm=[])
+            self.x.close_window(window)
+            self.assertEqual(run.wait_exit(), 1)
+            self.assertIsNone(run.record())
+            self.assertEqual(run.stderr(), b"")
+
+    def test_failures_show_the_failure_box(self):
+        rows = [
+            ("no program group", ["[Name]"], None),
+            ("L out of range", ["[Name]", "[tamblo_recorder]", "[L=70000]"], None),
+            ("program that cannot start", ["[Name]", "[/nonexistent/prog]"], "abc"),
+        ]
+        for name, args, answer in rows:
+            with self.subTest(name), self.start(*args) as run:
+                if answer is not None:
+                    run.answer(answer)
+                box = run.failure_box()
+                if answer is None:
+                    self.assertEqual(self.x.windows(MAIN_TITLE), [], "the query window showed")
+                self.assertEqual(self.x.windows(FAIL_TITLE), [box])
+                self.assertEqual(run.dismiss_failure(), 2)
+                self.assertIsNone(run.record())
+
+    def test_pasted_answer_is_cut_to_one_line_and_40_characters(self):
+        rows = [
+            ("one line", b"pasted words", b"pasted words"),
+            ("cut at the line break", b"first line\nsecond line", b"first line"),
+            ("cut to 40 characters", b"0123456789" * 5, b"0123456789" * 4),
+        ]
+        for name, clipboard, expected in rows:
+            with self.subTest(name), self.start("[Name]", "[tamblo_recorder]") as run:
+                self.x.copy(clipboard)
+                window = run.answer("", confirm=["ctrl+v"])
+                # The paste arrives after the key, through the compositor: Enter waits for its stars.
+                self.x.wait_shot(window, "the pasted answer to show",
+                                 lambda shot: bluish(shot.pixels(rect(ANSWR, self.dpi))))
+                self.x.key("Return")
+                self.assert_started_with(run, [expected])
+
+    def test_window_floats_at_its_design_size(self):
+        with self.start("[Name]", "[tamblo_recorder]") as run:
+            window = run.window()
+            view = self.x.view(window)
+            self.assertTrue(view["floating"], "sway tiles the window")
+            size = view["window_rect"]["width"], view["window_rect"]["height"]
+            self.assertEqual(size, (px(WINDOW[2], self.dpi), px(WINDOW[3], self.dpi)))
+            self.save_shot(self.drawn(window), "window")
+
+    def test_window_shell_follows_the_front_end(self):
+        rows = [
+            ("chosen by tamblo", {}, "xdg_shell" if NATIVE else "xwayland"),
+            ("X11 forced", FORCE_X11, "xwayland"),
+        ]
+        for name, env, shell in rows:
+            with self.subTest(name), self.start("[Name]", "[tamblo_recorder]", env=env) as run:
+                self.assertEqual(self.x.view(run.window())["shell"], shell)
+
+    # What any X client on the desktop learns of the keys typed into Tamblo: XInput 2 raw key events.
+
+    def type_answer(self, env):
+        """Types abc and Enter into a tamblo started with env, and waits for the answer to arrive."""
+        with self.start("[Name]", "[tamblo_recorder]", env=env) as run:
+            run.answer("abc")
+            self.assert_started_with(run, [b"abc"])
+
+    def test_x_listener_sees_the_keys_typed_into_an_x_window(self):
+        seen = self.listen_for_raw_keys()
+        self.type_answer(FORCE_X11)
+        typed = [self.x.key_code(name) for name in ("a", "b", "c", "Return")]
+        wait_for("the listener to see Enter", lambda: typed[-1] in seen())
+        self.assertEqual(seen(), typed)
+
+    @native_only
+    def test_keys_typed_into_the_native_window_reach_no_x_client(self):
+        seen = self.listen_for_raw_keys()
+        self.type_answer({})
+        # A key typed into an X window afterwards marks the end of the listener's events: anything that leaked from
+        # the native window would come before it.
+        marker = self.x.key_code("z")
+        with self.start("[Name]", "[tamblo_recorder]", env=FORCE_X11) as run:
+            run.answer("z", confirm=[])
+            wait_for("the listener to see the marker key", lambda: marker in seen())
+        self.assertEqual(seen(), [marker])
+
+    def listen_for_raw_keys(self):
+        listener = self.x.listen_for_raw_keys()
+        self.addCleanup(listener.stop)
+        return listener.seen
+
+
+if __name__ == "__main__":
+    unittest.main()
