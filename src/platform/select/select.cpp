@@ -1,0 +1,111 @@
+// The Linux binary's seam: each step goes to the FLTK front end on X11 or to the Wayland plugin, chosen once when
+// the window is opened. On X11 the choice costs a getenv and a branch, and nothing is loaded.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/design/failbox.h"
+#include "platform/fltk/seam.h"
+#include "platform/fltk/startup.h"
+#include "platform/platform.h"
+#include "platform/select/choose.h"
+#include "platform/select/posix.h"
+#include "platform/select/wayland.h"
+
+namespace tamblo::platform {
+
+namespace {
+
+// The plugin's operations once Tamblo runs on Wayland; null on X11.
+const TamWlOps* gWayland = nullptr;
+
+void Keep(void* arg, const char* utf8, std::size_t bytes) {
+  *static_cast<Text*>(arg) = FromUtf8(std::string_view(utf8, bytes));
+}
+
+}  // namespace
+
+bool OpenWindow(TAMBLOf& form) {
+  posix::GuardProcess();
+  const select::Choice choice = select::ChooseFromEnvironment();
+  if (choice != select::Choice::X11) {
+    gWayland = select::LoadWayland(form, choice == select::Choice::TryWayland);
+    if (gWayland != nullptr) return gWayland->openWindow() != 0;
+    if (choice == select::Choice::ForceWayland) return false;
+  }
+  return fltk::OpenWindow(form);
+}
+
+void ShowWindow() {
+  if (gWayland != nullptr) {
+    gWayland->showWindow();
+    return;
+  }
+  fltk::ShowWindow();
+}
+
+LoopEnd RunLoop() {
+  if (gWayland != nullptr) return gWayland->runLoop() == kTamWlClosed ? LoopEnd::Closed : LoopEnd::Lost;
+  return fltk::RunLoop();
+}
+
+void SetText(Control control, const Text& text) {
+  if (gWayland == nullptr) {
+    fltk::SetText(control, text);
+    return;
+  }
+  std::string utf8 = ToUtf8(text);
+  gWayland->setText(static_cast<int>(control), utf8.data(), utf8.size());
+  Wipe(utf8);
+}
+
+Text GetAnswr() {
+  if (gWayland == nullptr) return fltk::GetAnswr();
+  Text answer;
+  gWayland->getAnswr(Keep, &answer);
+  return answer;
+}
+
+void SetMasked(bool masked) {
+  if (gWayland != nullptr) {
+    gWayland->setMasked(masked ? 1 : 0);
+    return;
+  }
+  fltk::SetMasked(masked);
+}
+
+void FocusAnswr() {
+  if (gWayland != nullptr) {
+    gWayland->focusAnswr();
+    return;
+  }
+  fltk::FocusAnswr();
+}
+
+void ShowFailure() {
+  if (gWayland == nullptr) {
+    fltk::ShowFailure();
+    return;
+  }
+  if (gWayland->showFailure() != 0) return;
+  std::fputs(failbox::kText, stderr);
+  std::fputc('\n', stderr);
+}
+
+bool StartProgram(const Launch& launch) {
+  std::string entry;
+  if (gWayland == nullptr) {
+    entry = fltk::StartupEntryForProgram();
+  } else {
+    std::array<char, 256> token{};
+    if (gWayland->activationToken(token.data(), token.size()) != 0) {
+      entry = std::string("XDG_ACTIVATION_TOKEN=") + token.data();
+    }
+  }
+  return posix::SpawnProgram(launch, entry);
+}
+
+void EndProgram(int status) { std::_Exit(status); }
+
+}  // namespace tamblo::platform
