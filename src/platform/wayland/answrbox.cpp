@@ -1,0 +1,286 @@
+#include "platform/wayland/answrbox.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tamblo::wayland {
+
+namespace {
+
+// FLTK's word characters: letters, digits, a few signs, and anything beyond ASCII.
+bool IsWordChar(char32_t ch) {
+  if (ch >= 0x80) return true;
+  if ((ch >= U'0' && ch <= U'9') || (ch >= U'a' && ch <= U'z') || (ch >= U'A' && ch <= U'Z')) return true;
+  return Text(U"#%-@_~").find(ch) != Text::npos;
+}
+
+// The blanks that end a word for a double click, as C's isspace has them.
+bool IsBlank(char32_t ch) { return ch == U' ' || (ch >= U'\t' && ch <= U'\r'); }
+
+// The part of `text` a single-line box takes: up to its first line break, without control characters.
+Text SingleLine(const Text& text) {
+  Text kept;
+  kept.reserve(text.size());
+  for (const char32_t ch : text) {
+    if (IsLineBreak(ch)) break;
+    if (!IsControl(ch)) kept.push_back(ch);
+  }
+  return kept;
+}
+
+bool IsAscii(char32_t ch) { return ch < 0x80; }
+
+// Keysyms of Latin letters come in both cases, as Shift or Caps Lock chose; shortcuts ignore the case.
+bool IsLetter(std::uint32_t sym, char letter) {
+  return sym == static_cast<std::uint32_t>(letter) || sym == static_cast<std::uint32_t>(letter - 'a' + 'A');
+}
+
+EditAction CaretMove(std::uint32_t sym, bool ctrl) {
+  switch (sym) {
+    case keysym::kLeft:
+    case keysym::kKpLeft:
+      return ctrl ? EditAction::kWordLeft : EditAction::kLeft;
+    case keysym::kRight:
+    case keysym::kKpRight:
+      return ctrl ? EditAction::kWordRight : EditAction::kRight;
+    case keysym::kHome:
+    case keysym::kKpHome:
+      return EditAction::kHome;
+    case keysym::kEnd:
+    case keysym::kKpEnd:
+      return EditAction::kEnd;
+    default:
+      return EditAction::kNone;
+  }
+}
+
+// Keys with Ctrl held and no Alt; Shift changes none of them (Ctrl+Shift+Z undoes the undo, as Ctrl+Z does).
+EditAction CtrlKey(std::uint32_t sym) {
+  if (IsLetter(sym, 'a')) return EditAction::kSelectAll;
+  if (IsLetter(sym, 'c')) return EditAction::kCopy;
+  if (IsLetter(sym, 'x')) return EditAction::kCut;
+  if (IsLetter(sym, 'v')) return EditAction::kPaste;
+  if (IsLetter(sym, 'z')) return EditAction::kUndo;
+  if (IsLetter(sym, 'h')) return EditAction::kBackspace;
+  switch (sym) {
+    case keysym::kBackSpace:
+      return EditAction::kDeleteWordLeft;
+    case keysym::kDelete:
+    case keysym::kKpDelete:
+      return EditAction::kDeleteWordRight;
+    case keysym::kInsert:
+    case keysym::kKpInsert:
+      return EditAction::kCopy;
+    default:
+      return EditAction::kNone;
+  }
+}
+
+}  // namespace
+
+KeyEdit MapKey(std::uint32_t sym, KeyMods mods, char32_t typed) {
+  // Enter reaches the default button and Tab moves the focus whatever else is held.
+  if (sym == keysym::kReturn || sym == keysym::kKpEnter) return {EditAction::kPressOK, false};
+  if (sym == keysym::kTab || sym == keysym::kIsoLeftTab) return {EditAction::kFocus, false};
+  const bool shortcut = mods.ctrl || mods.alt;
+  if (typed != 0 && !IsControl(typed) && !(shortcut && IsAscii(typed))) return {EditAction::kType, false};
+  // "&OK" underlines O: Alt+O presses it, with or without Shift.
+  if (mods.alt && !mods.ctrl) return {IsLetter(sym, 'o') ? EditAction::kPressOK : EditAction::kNone, false};
+  if (mods.alt) return {EditAction::kNone, false};
+  const EditAction move = CaretMove(sym, mods.ctrl);
+  if (move != EditAction::kNone) return {move, mods.shift};
+  if (mods.ctrl) return {CtrlKey(sym), false};
+  switch (sym) {
+    case keysym::kBackSpace:
+      return {EditAction::kBackspace, false};
+    case keysym::kDelete:
+    case keysym::kKpDelete:
+      return {mods.shift ? EditAction::kCutOrDelete : EditAction::kDelete, false};
+    case keysym::kInsert:
+    case keysym::kKpInsert:
+      return {mods.shift ? EditAction::kPaste : EditAction::kNone, false};
+    default:
+      return {EditAction::kNone, false};
+  }
+}
+
+std::size_t CaretAt(double x, std::span<const double> advances) {
+  double left = 0;
+  for (std::size_t i = 0; i < advances.size(); ++i) {
+    const double right = left + advances[i];
+    if (x < right) return right - x < x - left ? i + 1 : i;
+    left = right;
+  }
+  return advances.size();
+}
+
+AnswrBox::AnswrBox() {
+  // Room for the longest answer up front, so editing never moves the text and leaves a copy behind.
+  text_.reserve(kMaxLen + 1);
+  undoText_.reserve(kMaxLen + 1);
+}
+
+AnswrBox::~AnswrBox() {
+  Wipe(text_);
+  Wipe(undoText_);
+}
+
+void AnswrBox::Insert(const Text& text) { Edit(SelStart(), SelEnd(), text, true); }
+
+void AnswrBox::Replace(std::size_t from, std::size_t to, const Text& text) {
+  const std::size_t start = std::min(from, text_.size());
+  Edit(start, std::clamp(to, start, text_.size()), text, false);
+}
+
+void AnswrBox::SetText(const Text& text) {
+  Wipe(text_);
+  Wipe(undoText_);
+  canUndo_ = false;
+  caret_ = anchor_ = 0;
+  Edit(0, 0, text, false);
+  canUndo_ = false;
+}
+
+Text AnswrBox::ShownText() const { return masked_ ? Text(text_.size(), layout::kMaskChar) : text_; }
+
+Text AnswrBox::Selected() const {
+  if (masked_) return {};
+  return text_.substr(SelStart(), SelEnd() - SelStart());
+}
+
+void AnswrBox::MoveTo(std::size_t caret, bool extend) { Move(caret, extend); }
+
+void AnswrBox::SelectWord(std::size_t at) {
+  at = std::min(at, text_.size());
+  std::size_t start = at;
+  std::size_t end = at;
+  if (masked_) {
+    start = 0;
+    end = text_.size();
+  } else {
+    while (start > 0 && !IsBlank(text_[start - 1])) --start;
+    while (end < text_.size() && !IsBlank(text_[end])) ++end;
+  }
+  anchor_ = start;
+  caret_ = end;
+  typingRun_ = false;
+}
+
+Text AnswrBox::Apply(KeyEdit edit) {
+  const bool selected = HasSelection();
+  switch (edit.action) {
+    case EditAction::kBackspace:
+      Edit(selected ? SelStart() : (caret_ > 0 ? caret_ - 1 : 0), selected ? SelEnd() : caret_, Text{}, false);
+      break;
+    case EditAction::kDelete:
+      Edit(SelStart(), selected ? SelEnd() : std::min(caret_ + 1, text_.size()), Text{}, false);
+      break;
+    case EditAction::kDeleteWordLeft:
+      Edit(selected ? SelStart() : WordStart(caret_), selected ? SelEnd() : caret_, Text{}, false);
+      break;
+    case EditAction::kDeleteWordRight:
+      Edit(SelStart(), selected ? SelEnd() : WordEnd(caret_), Text{}, false);
+      break;
+    case EditAction::kCutOrDelete:
+      return Apply({selected ? EditAction::kCut : EditAction::kDelete, false});
+    case EditAction::kLeft:
+      Move(caret_ > 0 ? caret_ - 1 : 0, edit.extend);
+      break;
+    case EditAction::kRight:
+      Move(caret_ + 1, edit.extend);
+      break;
+    case EditAction::kWordLeft:
+      Move(WordStart(caret_), edit.extend);
+      break;
+    case EditAction::kWordRight:
+      Move(WordEnd(caret_), edit.extend);
+      break;
+    case EditAction::kHome:
+      Move(0, edit.extend);
+      break;
+    case EditAction::kEnd:
+      Move(text_.size(), edit.extend);
+      break;
+    case EditAction::kSelectAll:
+      // As FLTK does: the caret at the start, the anchor at the end.
+      anchor_ = text_.size();
+      caret_ = 0;
+      typingRun_ = false;
+      break;
+    case EditAction::kCopy:
+      return Selected();
+    case EditAction::kCut: {
+      // While masked nothing leaves the box, and the selection stays as it is.
+      if (masked_ || !selected) return {};
+      Text cut = Selected();
+      Edit(SelStart(), SelEnd(), Text{}, false);
+      return cut;
+    }
+    case EditAction::kUndo:
+      if (!masked_) Undo();
+      break;
+    case EditAction::kNone:
+    case EditAction::kType:
+    case EditAction::kPaste:
+    case EditAction::kPressOK:
+    case EditAction::kFocus:
+      break;
+  }
+  return {};
+}
+
+void AnswrBox::Edit(std::size_t from, std::size_t to, const Text& inserted, bool typing) {
+  Text kept = SingleLine(inserted);
+  const std::size_t room = kMaxLen - std::min(kMaxLen, text_.size() - (to - from));
+  if (kept.size() > room) kept.resize(room);
+  if (kept.empty() && from == to) {
+    Wipe(kept);
+    Move(from, false);
+    return;
+  }
+  // Typing on at the caret continues the run that one undo takes back; any other edit starts a new run.
+  if (!masked_ && !(typing && typingRun_ && from == to && from == caret_)) {
+    Wipe(undoText_);
+    undoText_.append(text_);
+    undoCaret_ = caret_;
+    canUndo_ = true;
+  }
+  text_.replace(from, to - from, kept);
+  caret_ = anchor_ = from + kept.size();
+  typingRun_ = typing;
+  Wipe(kept);
+}
+
+void AnswrBox::Move(std::size_t caret, bool extend) {
+  caret_ = std::min(caret, text_.size());
+  if (!extend) anchor_ = caret_;
+  typingRun_ = false;
+}
+
+void AnswrBox::Undo() {
+  if (!canUndo_) return;
+  // Swapping keeps both texts in their own buffers, so undoing the undo brings the edit back, as FLTK's does.
+  std::swap(text_, undoText_);
+  std::swap(caret_, undoCaret_);
+  caret_ = std::min(caret_, text_.size());
+  anchor_ = caret_;
+  typingRun_ = false;
+}
+
+// While masked the shown text is all mask characters, one word with no edges inside it, so nothing of the answer's
+// own word edges shows.
+std::size_t AnswrBox::WordStart(std::size_t at) const {
+  if (masked_) return 0;
+  while (at > 0 && !IsWordChar(text_[at - 1])) --at;
+  while (at > 0 && IsWordChar(text_[at - 1])) --at;
+  return at;
+}
+
+std::size_t AnswrBox::WordEnd(std::size_t at) const {
+  if (masked_) return text_.size();
+  while (at < text_.size() && !IsWordChar(text_[at])) ++at;
+  while (at < text_.size() && IsWordChar(text_[at])) ++at;
+  return at;
+}
+
+}  // namespace tamblo::wayland
