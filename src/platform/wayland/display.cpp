@@ -13,8 +13,22 @@ const xdg_wm_base_listener kWmBaseListener{OnPing};
 
 void OnCapabilities(void* /*data*/, wl_seat* /*seat*/, std::uint32_t caps) {
   Client& c = TheClient();
-  if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) != 0 && c.keyboard == nullptr) SetUpKeyboard();
-  if ((caps & WL_SEAT_CAPABILITY_POINTER) != 0 && c.pointer == nullptr) SetUpPointer();
+  const bool keyboard = (caps & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+  const bool pointer = (caps & WL_SEAT_CAPABILITY_POINTER) != 0;
+  // A seat whose last keyboard or mouse goes away takes the device with it; one plugged in later is a new one.
+  if (!keyboard && c.keyboard != nullptr) {
+    StopRepeat();
+    wl_keyboard_release(c.keyboard);
+    c.keyboard = nullptr;
+    c.keyboardOn = nullptr;
+  }
+  if (!pointer && c.pointer != nullptr) {
+    wl_pointer_release(c.pointer);
+    c.pointer = nullptr;
+    c.pointerOn = nullptr;
+  }
+  if (keyboard && c.keyboard == nullptr) SetUpKeyboard();
+  if (pointer && c.pointer == nullptr) SetUpPointer();
 }
 
 void OnSeatName(void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {}

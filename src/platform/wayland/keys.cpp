@@ -134,8 +134,11 @@ const wl_keyboard_listener kKeyboardListener{OnKeymap, OnEnter, OnLeave, OnKey, 
 
 void SetUpKeyboard() {
   Client& c = TheClient();
-  c.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (c.xkb == nullptr) c.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   if (c.xkb == nullptr) return;
+  c.keyboard = wl_seat_get_keyboard(c.seat);
+  wl_keyboard_add_listener(c.keyboard, &kKeyboardListener, nullptr);
+  if (c.repeatFd >= 0) return;
   // The compose table follows the locale, as libX11's does: LC_ALL, LC_CTYPE, LANG.
   const char* locale = std::getenv("LC_ALL");
   if (locale == nullptr || *locale == '\0') locale = std::getenv("LC_CTYPE");
@@ -147,8 +150,6 @@ void SetUpKeyboard() {
     xkb_compose_table_unref(table);
   }
   c.repeatFd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-  c.keyboard = wl_seat_get_keyboard(c.seat);
-  wl_keyboard_add_listener(c.keyboard, &kKeyboardListener, nullptr);
 }
 
 void StopRepeat() {
