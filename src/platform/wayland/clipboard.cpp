@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kTextType[] = "text/plain;charset=utf-8";
 constexpr int kReadWaitMs = 1000;  // a clipboard owner that does not answer in this time gives nothing
-constexpr std::size_t kReadLimit = 64 * 1024;  // only the first line is taken; a huge clipboard is cut short
+constexpr std::size_t kReadLimit = std::size_t{64} * 1024;  // only the first line is taken; a huge clipboard is cut short
 
 // Whether an offer holds text Tamblo reads, kept with the offer until the selection names it.
 void OnOffer(void* /*data*/, wl_data_offer* offer, const char* mime) {

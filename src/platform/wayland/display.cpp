@@ -82,7 +82,8 @@ bool Connect(bool needDecorations) {
   c.registry = wl_display_get_registry(c.display);
   wl_registry_add_listener(c.registry, &kRegistryListener, nullptr);
   // The first round trip lists the globals, the second the seat's devices and keymap.
-  const bool answered = wl_display_roundtrip(c.display) >= 0 && wl_display_roundtrip(c.display) >= 0;
+  bool answered = true;
+  for (int trip = 0; trip < 2 && answered; ++trip) answered = wl_display_roundtrip(c.display) >= 0;
   const bool suits = answered && c.compositor != nullptr && c.shm != nullptr && c.wmBase != nullptr &&
                      (!needDecorations || c.decorations != nullptr);
   if (!suits) {
