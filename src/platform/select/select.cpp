@@ -20,6 +20,14 @@ namespace {
 // The plugin's operations once Tamblo runs on Wayland; null on X11.
 const TamWlOps* gWayland = nullptr;
 
+// True when the user asked for Wayland alone: no X11 window either, not even the failure box.
+bool gWaylandOnly = false;
+
+void FailureToStandardError() {
+  std::fputs(failbox::kText, stderr);
+  std::fputc('\n', stderr);
+}
+
 void Keep(void* arg, const char* utf8, std::size_t bytes) {
   *static_cast<Text*>(arg) = FromUtf8(std::string_view(utf8, bytes));
 }
@@ -32,7 +40,8 @@ bool OpenWindow(TAMBLOf& form) {
   if (choice != select::Choice::X11) {
     gWayland = select::LoadWayland(form, choice == select::Choice::TryWayland);
     if (gWayland != nullptr) return gWayland->openWindow() != 0;
-    if (choice == select::Choice::ForceWayland) return false;
+    gWaylandOnly = choice == select::Choice::ForceWayland;
+    if (gWaylandOnly) return false;
   }
   return fltk::OpenWindow(form);
 }
@@ -84,13 +93,13 @@ void FocusAnswr() {
 }
 
 void ShowFailure() {
-  if (gWayland == nullptr) {
+  if (gWayland != nullptr) {
+    if (gWayland->showFailure() == 0) FailureToStandardError();
+  } else if (gWaylandOnly) {
+    FailureToStandardError();
+  } else {
     fltk::ShowFailure();
-    return;
   }
-  if (gWayland->showFailure() != 0) return;
-  std::fputs(failbox::kText, stderr);
-  std::fputc('\n', stderr);
 }
 
 bool StartProgram(const Launch& launch) {

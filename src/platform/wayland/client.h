@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/select/plugin.h"
 #include "platform/wayland/answrbox.h"
@@ -30,9 +31,16 @@ struct Window {
   int width = 0;  // the client area in logical pixels
   int height = 0;
   int scale = 1;  // the buffer's scale: the largest of the outputs the window is on
+  std::vector<wl_output*> on;  // the outputs the window is on
   bool configured = false;
   bool closeAsked = false;
   void (*paint)(pixman_image_t* image, int scale) = nullptr;
+};
+
+// An output and its integer scale, as the compositor last reported it.
+struct Output {
+  wl_output* output;
+  int scale;
 };
 
 // The query window's controls that take the keyboard focus.
@@ -53,6 +61,7 @@ struct Client {
   wl_data_device_manager* dataManager = nullptr;
   wl_data_device* dataDevice = nullptr;
   wl_data_offer* selection = nullptr;  // the clipboard's offer, when it holds text
+  std::vector<Output> outputs;
   bool lost = false;
 
   xkb_context* xkb = nullptr;
@@ -92,6 +101,9 @@ void CreateWindow(Window& window, const char* title, int width, int height);
 
 // Maps a window: commits it, waits for its first configure and draws it.
 void MapWindow(Window& window);
+
+// Binds an output to follow its scale.
+void AddOutput(wl_registry* registry, std::uint32_t name, std::uint32_t version);
 
 // Draws a window anew into a fresh buffer.
 void Redraw(Window& window);

@@ -59,6 +59,8 @@ void OnGlobal(void* /*data*/, wl_registry* registry, std::uint32_t name, const c
   } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && c.seat == nullptr) {
     c.seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
     wl_seat_add_listener(c.seat, &kSeatListener, nullptr);
+  } else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
+    AddOutput(registry, name, version);
   } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0) {
     c.dataManager = Bind<wl_data_device_manager>(registry, name, &wl_data_device_manager_interface, version, 3);
   }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/wayland/client.h"
 
@@ -25,6 +26,54 @@ void OnRelease(void* data, wl_buffer* buffer) {
 }
 
 const wl_buffer_listener kBufferListener{OnRelease};
+
+// The window's buffer scale follows the densest output it is on, so its text is sharp there.
+void Rescale(Window& window) {
+  int scale = 1;
+  for (const Output& output : TheClient().outputs) {
+    for (const wl_output* on : window.on) {
+      if (on == output.output && output.scale > scale) scale = output.scale;
+    }
+  }
+  if (scale == window.scale) return;
+  window.scale = scale;
+  Redraw(window);
+}
+
+void OnSurfaceEnter(void* data, wl_surface* /*surface*/, wl_output* output) {
+  auto* window = static_cast<Window*>(data);
+  window->on.push_back(output);
+  Rescale(*window);
+}
+
+void OnSurfaceLeave(void* data, wl_surface* /*surface*/, wl_output* output) {
+  auto* window = static_cast<Window*>(data);
+  std::erase(window->on, output);
+  Rescale(*window);
+}
+
+const wl_surface_listener kWlSurfaceListener{OnSurfaceEnter, OnSurfaceLeave};
+
+void OnGeometry(void* /*data*/, wl_output* /*output*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*mmW*/,
+                std::int32_t /*mmH*/, std::int32_t /*subpixel*/, const char* /*make*/, const char* /*model*/,
+                std::int32_t /*transform*/) {}
+
+void OnMode(void* /*data*/, wl_output* /*output*/, std::uint32_t /*flags*/, std::int32_t /*width*/,
+            std::int32_t /*height*/, std::int32_t /*refresh*/) {}
+
+void OnDone(void* /*data*/, wl_output* /*output*/) {
+  Client& c = TheClient();
+  Rescale(c.query);
+  Rescale(c.failure);
+}
+
+void OnScale(void* /*data*/, wl_output* output, std::int32_t factor) {
+  for (Output& known : TheClient().outputs) {
+    if (known.output == output) known.scale = factor < 1 ? 1 : factor;
+  }
+}
+
+const wl_output_listener kOutputListener{OnGeometry, OnMode, OnDone, OnScale, nullptr, nullptr};
 
 void OnSurfaceConfigure(void* data, xdg_surface* xdg, std::uint32_t serial) {
   auto* window = static_cast<Window*>(data);
@@ -50,6 +99,7 @@ void CreateWindow(Window& window, const char* title, int width, int height) {
   window.width = width;
   window.height = height;
   window.surface = wl_compositor_create_surface(c.compositor);
+  wl_surface_add_listener(window.surface, &kWlSurfaceListener, &window);
   window.xdg = xdg_wm_base_get_xdg_surface(c.wmBase, window.surface);
   xdg_surface_add_listener(window.xdg, &kSurfaceListener, &window);
   window.toplevel = xdg_surface_get_toplevel(window.xdg);
@@ -63,6 +113,12 @@ void CreateWindow(Window& window, const char* title, int width, int height) {
     window.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(c.decorations, window.toplevel);
     zxdg_toplevel_decoration_v1_set_mode(window.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
+}
+
+void AddOutput(wl_registry* registry, std::uint32_t name, std::uint32_t version) {
+  auto* output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, version < 3 ? version : 3));
+  TheClient().outputs.push_back({output, 1});
+  wl_output_add_listener(output, &kOutputListener, nullptr);
 }
 
 void MapWindow(Window& window) {
