@@ -182,7 +182,9 @@ Text AnswrBox::Apply(KeyEdit edit) {
       Edit(SelStart(), selected ? SelEnd() : WordEnd(caret_), Text{}, false);
       break;
     case EditAction::kCutOrDelete:
-      return Apply({selected ? EditAction::kCut : EditAction::kDelete, false});
+      if (selected) return Cut();
+      Edit(caret_, std::min(caret_ + 1, text_.size()), Text{}, false);
+      break;
     case EditAction::kLeft:
       Move(caret_ > 0 ? caret_ - 1 : 0, edit.extend);
       break;
@@ -209,13 +211,8 @@ Text AnswrBox::Apply(KeyEdit edit) {
       break;
     case EditAction::kCopy:
       return Selected();
-    case EditAction::kCut: {
-      // While masked nothing leaves the box, and the selection stays as it is.
-      if (masked_ || !selected) return {};
-      Text cut = Selected();
-      Edit(SelStart(), SelEnd(), Text{}, false);
-      return cut;
-    }
+    case EditAction::kCut:
+      return Cut();
     case EditAction::kUndo:
       if (!masked_) Undo();
       break;
@@ -227,6 +224,14 @@ Text AnswrBox::Apply(KeyEdit edit) {
       break;
   }
   return {};
+}
+
+Text AnswrBox::Cut() {
+  // While masked nothing leaves the box, and the selection stays as it is.
+  if (masked_ || !HasSelection()) return {};
+  Text cut = Selected();
+  Edit(SelStart(), SelEnd(), Text{}, false);
+  return cut;
 }
 
 void AnswrBox::Edit(std::size_t from, std::size_t to, const Text& inserted, bool typing) {

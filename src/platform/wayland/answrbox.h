@@ -142,6 +142,7 @@ class AnswrBox {
   void Edit(std::size_t from, std::size_t to, const Text& inserted, bool typing);
   void Move(std::size_t caret, bool extend);
   void Undo();
+  Text Cut();
   [[nodiscard]] std::size_t WordStart(std::size_t at) const;
   [[nodiscard]] std::size_t WordEnd(std::size_t at) const;
 
