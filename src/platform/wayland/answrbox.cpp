@@ -250,7 +250,14 @@ void AnswrBox::Edit(std::size_t from, std::size_t to, const Text& inserted, bool
     undoCaret_ = caret_;
     canUndo_ = true;
   }
+  const std::size_t oldSize = text_.size();
   text_.replace(from, to - from, kept);
+  // A shorter text leaves its old tail behind in the buffer: zeroed by growing over it, then cut off again.
+  const std::size_t newSize = text_.size();
+  if (newSize < oldSize) {
+    text_.resize(oldSize, U'\0');
+    text_.resize(newSize);
+  }
   caret_ = anchor_ = from + kept.size();
   typingRun_ = typing;
   Wipe(kept);
