@@ -90,5 +90,27 @@ TEST(CaretAt, PicksTheNearestCharacterEdge) {
   EXPECT_EQ(CaretAt(3, {}), 0U);
 }
 
+TEST(ScrollFor, KeepsTheCaretInViewAsFltkDoes) {
+  // A box 100 pixels wide with an 8-pixel margin.
+  const struct {
+    const char* name;
+    int scroll, caretX, textWidth;
+    int expected;
+  } cases[] = {
+      {"caret well inside stays put", 0, 50, 200, 0},
+      {"text that fits never scrolls", 0, 60, 60, 0},
+      {"caret into the right margin scrolls it out", 0, 95, 200, 3},
+      {"the text's end stops 4 pixels short of the edge", 0, 200, 200, 104},
+      {"a barely long text scrolls only as far as its end", 0, 97, 97, 1},
+      {"caret inside a scrolled view keeps the scroll", 104, 150, 200, 104},
+      {"caret into the left margin scrolls back", 104, 110, 200, 102},
+      {"scroll never goes below 0", 50, 5, 200, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ScrollFor(c.scroll, c.caretX, c.textWidth, 100, 8), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace tamblo::wayland

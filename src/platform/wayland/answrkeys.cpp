@@ -1,5 +1,7 @@
 #include "platform/wayland/answrkeys.h"
 
+#include <algorithm>
+
 #include "types/text.h"
 
 namespace tamblo::wayland {
@@ -90,6 +92,15 @@ std::size_t CaretAt(double x, std::span<const double> advances) {
     left = right;
   }
   return advances.size();
+}
+
+int ScrollFor(int scroll, int caretX, int textWidth, int width, int margin) {
+  if (caretX > scroll + width - margin) {
+    scroll = std::min(caretX + margin - width, textWidth + 4 - width);
+  } else if (caretX < scroll + margin) {
+    scroll = caretX - margin;
+  }
+  return std::max(scroll, 0);
 }
 
 }  // namespace tamblo::wayland

@@ -1,5 +1,6 @@
-// The answer box's keys and clicks for the Wayland front end: what a key press does to the box, as the X11 box (FLTK's
-// single-line input) has it, and which caret position a click picks. Plain data, so no xkbcommon header is needed.
+// The answer box's keys and pointer for the Wayland front end, as the X11 box (FLTK's single-line input) has them: what
+// a key press does to the box, which caret position a click picks, and how far the text scrolls to keep the caret in
+// view. Plain data, so no xkbcommon header is needed.
 #pragma once
 
 #include <cstddef>
@@ -75,6 +76,14 @@ KeyEdit MapKey(std::uint32_t sym, KeyMods mods, char32_t typed);
 
 // The caret position nearest to `x` pixels from the text's left edge, given each shown character's advance width;
 // halfway between two positions the left one wins.
+// Add the box's scroll to a click's x in the box, since the text shows shifted left by it.
 std::size_t CaretAt(double x, std::span<const double> advances);
+
+// The horizontal scroll, in pixels, that keeps the caret in view as FLTK's input does: the caret stays at least
+// `margin` (FLTK takes half the font's height) inside both edges, but the text's end is not scrolled further left
+// than 4 pixels short of the right edge, and the scroll never goes below 0. `scroll` is the one in use, which the front
+// end keeps and sets back to 0 when the whole text is replaced; `caretX` and `textWidth` are measured from the
+// text's start, `width` is the box's inner width. The text is then drawn `scroll` pixels left of its start.
+int ScrollFor(int scroll, int caretX, int textWidth, int width, int margin);
 
 }  // namespace tamblo::wayland
