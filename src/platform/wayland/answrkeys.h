@@ -74,9 +74,8 @@ struct KeyEdit {
 // Text is typed as FLTK types it: unless Ctrl or Alt is held with an ASCII character.
 KeyEdit MapKey(std::uint32_t sym, KeyMods mods, char32_t typed);
 
-// The caret position nearest to `x` pixels from the text's left edge, given each shown character's advance width;
-// halfway between two positions the left one wins.
-// Add the box's scroll to a click's x in the box, since the text shows shifted left by it.
+// The caret position nearest to `x` pixels from the text's start (a click's x in the box plus the box's scroll),
+// given each shown character's advance width; halfway between two positions the left one wins.
 std::size_t CaretAt(double x, std::span<const double> advances);
 
 // The horizontal scroll, in pixels, that keeps the caret in view as FLTK's input does: the caret stays at least
