@@ -28,91 +28,7 @@ Text SingleLine(const Text& text) {
   return kept;
 }
 
-bool IsAscii(char32_t ch) { return ch < 0x80; }
-
-// Keysyms of Latin letters come in both cases, as Shift or Caps Lock chose; shortcuts ignore the case.
-bool IsLetter(std::uint32_t sym, char letter) {
-  return sym == static_cast<std::uint32_t>(letter) || sym == static_cast<std::uint32_t>(letter - 'a' + 'A');
-}
-
-EditAction CaretMove(std::uint32_t sym, bool ctrl) {
-  switch (sym) {
-    case keysym::kLeft:
-    case keysym::kKpLeft:
-      return ctrl ? EditAction::kWordLeft : EditAction::kLeft;
-    case keysym::kRight:
-    case keysym::kKpRight:
-      return ctrl ? EditAction::kWordRight : EditAction::kRight;
-    case keysym::kHome:
-    case keysym::kKpHome:
-      return EditAction::kHome;
-    case keysym::kEnd:
-    case keysym::kKpEnd:
-      return EditAction::kEnd;
-    default:
-      return EditAction::kNone;
-  }
-}
-
-// Keys with Ctrl held and no Alt; Shift changes none of them (Ctrl+Shift+Z undoes the undo, as Ctrl+Z does).
-EditAction CtrlKey(std::uint32_t sym) {
-  if (IsLetter(sym, 'a')) return EditAction::kSelectAll;
-  if (IsLetter(sym, 'c')) return EditAction::kCopy;
-  if (IsLetter(sym, 'x')) return EditAction::kCut;
-  if (IsLetter(sym, 'v')) return EditAction::kPaste;
-  if (IsLetter(sym, 'z')) return EditAction::kUndo;
-  if (IsLetter(sym, 'h')) return EditAction::kBackspace;
-  switch (sym) {
-    case keysym::kBackSpace:
-      return EditAction::kDeleteWordLeft;
-    case keysym::kDelete:
-    case keysym::kKpDelete:
-      return EditAction::kDeleteWordRight;
-    case keysym::kInsert:
-    case keysym::kKpInsert:
-      return EditAction::kCopy;
-    default:
-      return EditAction::kNone;
-  }
-}
-
 }  // namespace
-
-KeyEdit MapKey(std::uint32_t sym, KeyMods mods, char32_t typed) {
-  // Enter reaches the default button and Tab moves the focus whatever else is held.
-  if (sym == keysym::kReturn || sym == keysym::kKpEnter) return {EditAction::kPressOK, false};
-  if (sym == keysym::kTab || sym == keysym::kIsoLeftTab) return {EditAction::kFocus, false};
-  const bool shortcut = mods.ctrl || mods.alt;
-  if (typed != 0 && !IsControl(typed) && !(shortcut && IsAscii(typed))) return {EditAction::kType, false};
-  // "&OK" underlines O: Alt+O presses it, with or without Shift.
-  if (mods.alt && !mods.ctrl) return {IsLetter(sym, 'o') ? EditAction::kPressOK : EditAction::kNone, false};
-  if (mods.alt) return {EditAction::kNone, false};
-  const EditAction move = CaretMove(sym, mods.ctrl);
-  if (move != EditAction::kNone) return {move, mods.shift};
-  if (mods.ctrl) return {CtrlKey(sym), false};
-  switch (sym) {
-    case keysym::kBackSpace:
-      return {EditAction::kBackspace, false};
-    case keysym::kDelete:
-    case keysym::kKpDelete:
-      return {mods.shift ? EditAction::kCutOrDelete : EditAction::kDelete, false};
-    case keysym::kInsert:
-    case keysym::kKpInsert:
-      return {mods.shift ? EditAction::kPaste : EditAction::kNone, false};
-    default:
-      return {EditAction::kNone, false};
-  }
-}
-
-std::size_t CaretAt(double x, std::span<const double> advances) {
-  double left = 0;
-  for (std::size_t i = 0; i < advances.size(); ++i) {
-    const double right = left + advances[i];
-    if (x < right) return right - x < x - left ? i + 1 : i;
-    left = right;
-  }
-  return advances.size();
-}
 
 AnswrBox::AnswrBox() {
   // Room for the longest answer up front, so editing never moves the text and leaves a copy behind.
@@ -182,7 +98,9 @@ Text AnswrBox::Apply(KeyEdit edit) {
       Edit(SelStart(), selected ? SelEnd() : WordEnd(caret_), Text{}, false);
       break;
     case EditAction::kCutOrDelete:
-      return Apply({selected ? EditAction::kCut : EditAction::kDelete, false});
+      if (selected) return Cut();
+      Edit(caret_, std::min(caret_ + 1, text_.size()), Text{}, false);
+      break;
     case EditAction::kLeft:
       Move(caret_ > 0 ? caret_ - 1 : 0, edit.extend);
       break;
@@ -209,13 +127,8 @@ Text AnswrBox::Apply(KeyEdit edit) {
       break;
     case EditAction::kCopy:
       return Selected();
-    case EditAction::kCut: {
-      // While masked nothing leaves the box, and the selection stays as it is.
-      if (masked_ || !selected) return {};
-      Text cut = Selected();
-      Edit(SelStart(), SelEnd(), Text{}, false);
-      return cut;
-    }
+    case EditAction::kCut:
+      return Cut();
     case EditAction::kUndo:
       if (!masked_) Undo();
       break;
@@ -227,6 +140,14 @@ Text AnswrBox::Apply(KeyEdit edit) {
       break;
   }
   return {};
+}
+
+Text AnswrBox::Cut() {
+  // While masked nothing leaves the box, and the selection stays as it is.
+  if (masked_ || !HasSelection()) return {};
+  Text cut = Selected();
+  Edit(SelStart(), SelEnd(), Text{}, false);
+  return cut;
 }
 
 void AnswrBox::Edit(std::size_t from, std::size_t to, const Text& inserted, bool typing) {
@@ -245,7 +166,14 @@ void AnswrBox::Edit(std::size_t from, std::size_t to, const Text& inserted, bool
     undoCaret_ = caret_;
     canUndo_ = true;
   }
+  const std::size_t oldSize = text_.size();
   text_.replace(from, to - from, kept);
+  // A shorter text leaves its old tail behind in the buffer: zeroed by growing over it, then cut off again.
+  const std::size_t newSize = text_.size();
+  if (newSize < oldSize) {
+    text_.resize(oldSize, U'\0');
+    text_.resize(newSize);
+  }
   caret_ = anchor_ = from + kept.size();
   typingRun_ = typing;
   Wipe(kept);
