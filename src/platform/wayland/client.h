@@ -85,6 +85,7 @@ struct Client {
   Text prompt;
   Text emsg;
   AnswrBox answr;
+  int answrScroll = 0;  // how far the answer's text is scrolled left, in buffer pixels at the query window's scale
   Focus focus = Focus::Answr;
   bool failureUp = false;
   bool failurePressed = false;

@@ -60,7 +60,10 @@ void SetText(int control, const char* utf8, std::size_t bytes) {
   tamblo::Text text = tamblo::FromUtf8(std::string_view(utf8, bytes));
   switch (control) {
     case kTamWlPrompt: c.prompt = text; break;
-    case kTamWlAnswr: c.answr.SetText(text); break;
+    case kTamWlAnswr:
+      c.answr.SetText(text);
+      c.answrScroll = 0;
+      break;
     case kTamWlEMsg: c.emsg = text; break;
     default: break;
   }

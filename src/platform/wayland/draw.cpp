@@ -83,9 +83,10 @@ void PaintAnswr(pixman_image_t* image, int scale) {
   const Rect inner{r.x + kTextInset * scale, r.y + scale, r.width - 2 * kTextInset * scale, r.height - 2 * scale};
   Text shown = c.answr.ShownText();
   const double caretX = Measure(font, shown.data(), c.answr.Caret());
-  // The text scrolls so the caret stays inside the box.
-  const int offset = std::max(0, static_cast<int>(caretX) - inner.width + scale);
-  const int left = inner.x - offset;
+  const double textWidth = Measure(font, shown.data(), shown.size());
+  c.answrScroll = ScrollFor(c.answrScroll, static_cast<int>(caretX), static_cast<int>(textWidth), inner.width,
+                            font->height / 2);
+  const int left = inner.x - c.answrScroll;
   const int baseline = r.y + (r.height - font->height) / 2 + font->ascent;
   Clip(image, inner);
   const bool focused = c.keyboardOn == c.query.surface && c.focus == Focus::Answr && !c.failureUp;
