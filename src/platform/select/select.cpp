@@ -1,5 +1,5 @@
 // The Linux binary's seam: each step goes to the FLTK front end on X11 or to the Wayland plugin, chosen once when
-// the window is opened. On X11 the choice costs a getenv and a branch, and nothing is loaded.
+// the window is opened. On X11 the choice costs three getenv calls and a branch, and nothing is loaded.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
