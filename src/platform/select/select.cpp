@@ -28,8 +28,11 @@ void FailureToStandardError() {
   std::fputc('\n', stderr);
 }
 
+// Copies the answer out of the plugin's bytes; the decoded text is wiped, not left behind by a move.
 void Keep(void* arg, const char* utf8, std::size_t bytes) {
-  *static_cast<Text*>(arg) = FromUtf8(std::string_view(utf8, bytes));
+  Text decoded = FromUtf8(std::string_view(utf8, bytes));
+  *static_cast<Text*>(arg) = decoded;
+  Wipe(decoded);
 }
 
 }  // namespace
