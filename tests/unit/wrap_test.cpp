@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,20 @@ TEST(WrapLines, MeasuresTheLineAsAWholeForKerningAndFallbackFonts) {
     return static_cast<double>(end - begin) + 1;
   });
   EXPECT_EQ(lines, (std::vector<Line>{{0, 2}, {3, 5}}));
+}
+
+TEST(WrapLines, MakesNoMoreLinesThanAskedAndMeasuresNoFurther) {
+  const Text text = FromUtf8("aa bb cc dd ee ff");
+  std::size_t furthest = 0;
+  const auto lines = WrapLines(
+      text, 2,
+      [&furthest](std::size_t begin, std::size_t end) {
+        furthest = std::max(furthest, end);
+        return static_cast<double>(end - begin);
+      },
+      2);
+  EXPECT_EQ(lines, (std::vector<Line>{{0, 2}, {3, 5}}));
+  EXPECT_LE(furthest, std::size_t{8});
 }
 
 }  // namespace

@@ -60,9 +60,10 @@ void PaintPrompt(pixman_image_t* image, int scale) {
   const Rect r = PlaceOf(layout::kPrompt, scale);
   Clip(image, r);
   const Text& text = c.prompt;
-  const auto lines = WrapLines(text, r.width, [&](std::size_t begin, std::size_t end) {
-    return Measure(font, text.data() + begin, end - begin);
-  });
+  const auto shown = static_cast<std::size_t>(r.height / std::max(1, font->height) + 2);
+  const auto lines = WrapLines(
+      text, r.width,
+      [&](std::size_t begin, std::size_t end) { return Measure(font, text.data() + begin, end - begin); }, shown);
   int baseline = r.y + font->ascent;
   for (const Line& line : lines) {
     if (baseline - font->ascent >= r.y + r.height) break;

@@ -58,7 +58,9 @@ void DrawText(pixman_image_t* image, fcft_font* font, const char32_t* text, std:
   if (font == nullptr) return;
   const pixman_color_t pen = ColourOf(colour);
   pixman_image_t* ink = pixman_image_create_solid_fill(&pen);
-  for (std::size_t i = 0; i < count; ++i) {
+  // Glyphs past the right edge would not show: a huge text is drawn only as far as the image goes.
+  const int right = pixman_image_get_width(image);
+  for (std::size_t i = 0; i < count && x < right; ++i) {
     const fcft_glyph* glyph = GlyphOf(font, text[i]);
     if (glyph == nullptr) continue;
     if (pixman_image_get_format(glyph->pix) == PIXMAN_a8r8g8b8) {

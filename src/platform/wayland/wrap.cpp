@@ -3,12 +3,13 @@
 namespace tamblo::wayland {
 
 std::vector<Line> WrapLines(const Text& text, double width,
-                            const std::function<double(std::size_t begin, std::size_t end)>& measure) {
+                            const std::function<double(std::size_t begin, std::size_t end)>& measure,
+                            std::size_t maxLines) {
   std::vector<Line> lines;
   std::size_t begin = 0;
   std::size_t lastSpace = Text::npos;  // the last space in the current line that a break could take
   std::size_t at = 0;
-  while (at <= text.size()) {
+  while (at <= text.size() && lines.size() < maxLines) {
     const bool end = at == text.size();
     const bool breakHere = !end && IsLineBreak(text[at]);
     if (end || breakHere || text[at] == U' ') {

@@ -19,8 +19,10 @@ struct Line {
 
 // The lines of `text` in a box `width` pixels wide, `measure` giving the width of a stretch of characters. A line
 // break ends a line; a line too wide breaks after its last word that fits, at a space, which then shows nowhere. A
-// single word wider than the box stays on its line, cut by the box's edge.
+// single word wider than the box stays on its line, cut by the box's edge. Only the first maxLines lines are made,
+// so a huge text costs no more than what shows of it.
 std::vector<Line> WrapLines(const Text& text, double width,
-                            const std::function<double(std::size_t begin, std::size_t end)>& measure);
+                            const std::function<double(std::size_t begin, std::size_t end)>& measure,
+                            std::size_t maxLines = static_cast<std::size_t>(-1));
 
 }  // namespace tamblo::wayland
