@@ -40,6 +40,8 @@ void OnEnter(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/
   Redraw(surface == c.failure.surface ? c.failure : c.query);
 }
 
+// libwayland fixes a listener's parameter types.
+// cppcheck-suppress constParameter
 void OnLeave(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface) {
   Client& c = TheClient();
   StopRepeat();

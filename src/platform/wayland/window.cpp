@@ -67,6 +67,8 @@ void OnDone(void* /*data*/, wl_output* /*output*/) {
   Rescale(c.failure);
 }
 
+// libwayland fixes a listener's parameter types.
+// cppcheck-suppress constParameter
 void OnScale(void* /*data*/, wl_output* output, std::int32_t factor) {
   for (Output& known : TheClient().outputs) {
     if (known.output == output) known.scale = factor < 1 ? 1 : factor;
