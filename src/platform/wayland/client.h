@@ -120,6 +120,8 @@ bool Inside(const layout::Box& box, double x, double y);
 // Fonts through fcft, opened once: by design font and size in pixels at scale 1.
 fcft_font* FontOf(const layout::Font& font, int scale);
 fcft_font* FontOfPoints(double points, bool bold, int scale);
+// A line's height in the font as FLTK takes it on X11 (Xft's ascent plus descent), not the font's own line gap.
+int LineHeight(const fcft_font* font);
 // A text's width in pixels, and each character's advance, in the font.
 double Measure(fcft_font* font, const char32_t* text, std::size_t count);
 // Draws a text with its baseline at y, in colour 0x00BBGGRR.

@@ -13,7 +13,16 @@ namespace {
 
 constexpr std::uint32_t kBlack = 0x00000000u;
 constexpr std::uint32_t kWhite = 0x00FFFFFFu;
-constexpr std::uint32_t kShade = 0x00A0A0A0u;
+constexpr int kCaretWidth = 2;
+
+// The shaded edges FLTK's default scheme draws around a box, outermost first: top and left, then bottom and right.
+struct BevelColours {
+  std::uint32_t topLeft[2];
+  std::uint32_t bottomRight[2];
+};
+constexpr BevelColours kDownBevel{{0x008A8A8Au, 0x00000000u}, {0x00F5F5F5u, 0x00AAAAAAu}};
+constexpr BevelColours kUpBevel{{0x00D5D5D5u, 0x00D5D5D5u}, {0x008A8A8Au, 0x008A8A8Au}};
+constexpr BevelColours kPressedBevel{{0x008A8A8Au, 0x008A8A8Au}, {0x00D5D5D5u, 0x00D5D5D5u}};
 constexpr std::uint32_t kSelection = 0x00800000u;  // FLTK's selection colour, navy
 constexpr int kTextInset = 3;                     // FLTK's input keeps the text this far from its frame
 
@@ -41,6 +50,18 @@ void Frame(pixman_image_t* image, const Rect& r, int t, std::uint32_t colour) {
   FillRect(image, r.x + r.width - t, r.y, t, r.height, colour);
 }
 
+// Two rings of shading, the outer one on the box's edge; an up bevel's rings are one colour, drawn as one ring.
+void Bevel(pixman_image_t* image, const Rect& r, int t, const BevelColours& colours) {
+  const int rings = colours.topLeft[0] == colours.topLeft[1] && colours.bottomRight[0] == colours.bottomRight[1] ? 1 : 2;
+  for (int i = 0; i < rings; ++i) {
+    const Rect ring{r.x + i * t, r.y + i * t, r.width - 2 * i * t, r.height - 2 * i * t};
+    FillRect(image, ring.x, ring.y + ring.height - t, ring.width, t, colours.bottomRight[i]);
+    FillRect(image, ring.x + ring.width - t, ring.y, t, ring.height, colours.bottomRight[i]);
+    FillRect(image, ring.x, ring.y, ring.width - t, t, colours.topLeft[i]);
+    FillRect(image, ring.x, ring.y, t, ring.height - t, colours.topLeft[i]);
+  }
+}
+
 // A dotted frame, FLTK's mark of the focused button.
 void DottedFrame(pixman_image_t* image, const Rect& r, int t) {
   for (int x = r.x; x < r.x + r.width; x += 2 * t) {
@@ -60,7 +81,7 @@ void PaintPrompt(pixman_image_t* image, int scale) {
   const Rect r = PlaceOf(layout::kPrompt, scale);
   Clip(image, r);
   const Text& text = c.prompt;
-  const auto shown = static_cast<std::size_t>(r.height / std::max(1, font->height) + 2);
+  const auto shown = static_cast<std::size_t>(r.height / std::max(1, LineHeight(font)) + 2);
   const auto lines = WrapLines(
       text, r.width,
       [&](std::size_t begin, std::size_t end) { return Measure(font, text.data() + begin, end - begin); }, shown);
@@ -69,7 +90,7 @@ void PaintPrompt(pixman_image_t* image, int scale) {
     if (baseline - font->ascent >= r.y + r.height) break;
     DrawText(image, font, text.data() + line.begin, line.end - line.begin, r.x, baseline,
              kBlack);
-    baseline += font->height;
+    baseline += LineHeight(font);
   }
   Unclip(image);
 }
@@ -78,7 +99,7 @@ void PaintAnswr(pixman_image_t* image, int scale) {
   Client& c = TheClient();
   const Rect r = PlaceOf(layout::kAnswr, scale);
   FillRect(image, r.x, r.y, r.width, r.height, layout::kAnswrBack);
-  Frame(image, r, scale, kShade);
+  Bevel(image, r, scale, kDownBevel);
   fcft_font* font = FontOf(layout::kWindowFont, scale);
   if (font == nullptr) return;
   const Rect inner{r.x + kTextInset * scale, r.y + scale, r.width - 2 * kTextInset * scale, r.height - 2 * scale};
@@ -86,15 +107,15 @@ void PaintAnswr(pixman_image_t* image, int scale) {
   const double caretX = Measure(font, shown.data(), c.answr.Caret());
   const double textWidth = Measure(font, shown.data(), shown.size());
   c.answrScroll = ScrollFor(c.answrScroll, static_cast<int>(caretX), static_cast<int>(textWidth), inner.width,
-                            font->height / 2);
+                            LineHeight(font) / 2);
   const int left = inner.x - c.answrScroll;
-  const int baseline = r.y + (r.height - font->height) / 2 + font->ascent;
+  const int baseline = r.y + (r.height - LineHeight(font)) / 2 + font->ascent;
   Clip(image, inner);
   const bool focused = c.keyboardOn == c.query.surface && c.focus == Focus::Answr && !c.failureUp;
   if (c.answr.HasSelection() && focused) {
     const int from = left + static_cast<int>(Measure(font, shown.data(), c.answr.SelStart()));
     const int to = left + static_cast<int>(Measure(font, shown.data(), c.answr.SelEnd()));
-    FillRect(image, from, baseline - font->ascent, to - from, font->height, kSelection);
+    FillRect(image, from, baseline - font->ascent, to - from, LineHeight(font), kSelection);
     DrawText(image, font, shown.data(), c.answr.SelStart(), left, baseline, layout::kAnswrText);
     DrawText(image, font, shown.data() + c.answr.SelStart(), c.answr.SelEnd() - c.answr.SelStart(), from, baseline,
              kWhite);
@@ -104,7 +125,8 @@ void PaintAnswr(pixman_image_t* image, int scale) {
     DrawText(image, font, shown.data(), shown.size(), left, baseline, layout::kAnswrText);
   }
   if (focused) {
-    FillRect(image, left + static_cast<int>(caretX), baseline - font->ascent, scale, font->height, layout::kWindowText);
+    FillRect(image, left + static_cast<int>(caretX), baseline - font->ascent, kCaretWidth * scale, LineHeight(font),
+             layout::kWindowText);
   }
   Unclip(image);
   Wipe(shown);
@@ -114,8 +136,10 @@ void PaintOKbut(pixman_image_t* image, int scale) {
   const Client& c = TheClient();
   const Rect r = PlaceOf(layout::kOKbut, scale);
   const bool pressed = c.okPressed && c.pointerOn == c.query.surface && Inside(layout::kOKbut, c.pointerX, c.pointerY);
-  FillRect(image, r.x, r.y, r.width, r.height, pressed ? 0x00606060u : layout::kOKbutBack);
+  FillRect(image, r.x, r.y, r.width, r.height, layout::kOKbutBack);
   Frame(image, r, scale, kBlack);
+  Bevel(image, {r.x + scale, r.y + scale, r.width - 2 * scale, r.height - 2 * scale}, scale,
+        pressed ? kPressedBevel : kUpBevel);
   if (c.focus == Focus::OKbut && c.keyboardOn == c.query.surface) {
     DottedFrame(image, {r.x + 3 * scale, r.y + 3 * scale, r.width - 6 * scale, r.height - 6 * scale}, scale);
   }
@@ -125,7 +149,7 @@ void PaintOKbut(pixman_image_t* image, int scale) {
   const Text caption = FromUtf8(layout::kOKbutCaption + 1);
   const int width = static_cast<int>(Measure(font, caption.data(), caption.size()));
   const int x = r.x + (r.width - width) / 2;
-  const int baseline = r.y + (r.height - font->height) / 2 + font->ascent;
+  const int baseline = r.y + (r.height - LineHeight(font)) / 2 + font->ascent;
   DrawText(image, font, caption.data(), caption.size(), x, baseline, layout::kWindowText);
   const int underline = static_cast<int>(Measure(font, caption.data(), 1));
   const int thickness = std::max(scale, font->underline.thickness);

@@ -72,7 +72,7 @@ void PaintFailure(pixman_image_t* image, int scale) {
   if (font != nullptr) {
     const Text text = FromUtf8(failbox::kText);
     DrawText(image, font, text.data(), text.size(), s(kMargin + kIconSize + kGap),
-             s(kMargin + kIconSize / 2) - font->height / 2 + font->ascent, 0);
+             s(kMargin + kIconSize / 2) - LineHeight(font) / 2 + font->ascent, 0);
   }
   FillRect(image, 0, s(g.contentHeight), s(g.width), s(kStripHeight), 0x00F0F0F0u);
   FillRect(image, 0, s(g.contentHeight), s(g.width), scale, 0x00DFDFDFu);
@@ -84,7 +84,7 @@ void PaintFailure(pixman_image_t* image, int scale) {
     const Text ok = FromUtf8("OK");
     const int width = static_cast<int>(Measure(font, ok.data(), ok.size()));
     const int x = left + (s(kButtonWidth) - width) / 2;
-    const int baseline = top + (s(kButtonHeight) - font->height) / 2 + font->ascent;
+    const int baseline = top + (s(kButtonHeight) - LineHeight(font)) / 2 + font->ascent;
     DrawText(image, font, ok.data(), ok.size(), x, baseline, 0);
     FillRect(image, x, baseline - font->underline.position, static_cast<int>(Measure(font, ok.data(), 1)),
              std::max(scale, font->underline.thickness), 0);

@@ -43,6 +43,8 @@ fcft_font* FontOfPoints(double points, bool bold, int scale) {
 
 fcft_font* FontOf(const layout::Font& font, int scale) { return FontOfPoints(font.points, font.bold, scale); }
 
+int LineHeight(const fcft_font* font) { return font->ascent + font->descent; }
+
 double Measure(fcft_font* font, const char32_t* text, std::size_t count) {
   if (font == nullptr) return 0;
   double width = 0;
