@@ -151,9 +151,7 @@ void PaintOKbut(pixman_image_t* image, int scale) {
   const int x = r.x + (r.width - width) / 2;
   const int baseline = r.y + (r.height - LineHeight(font)) / 2 + font->ascent;
   DrawText(image, font, caption.data(), caption.size(), x, baseline, layout::kWindowText);
-  const int underline = static_cast<int>(Measure(font, caption.data(), 1));
-  const int thickness = std::max(scale, font->underline.thickness);
-  FillRect(image, x, baseline - font->underline.position, underline, thickness, layout::kWindowText);
+  DrawAccessMark(image, font, x, baseline, layout::kWindowText);
 }
 
 void PaintEMsg(pixman_image_t* image, int scale) {

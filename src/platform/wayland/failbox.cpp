@@ -86,8 +86,7 @@ void PaintFailure(pixman_image_t* image, int scale) {
     const int x = left + (s(kButtonWidth) - width) / 2;
     const int baseline = top + (s(kButtonHeight) - LineHeight(font)) / 2 + font->ascent;
     DrawText(image, font, ok.data(), ok.size(), x, baseline, 0);
-    FillRect(image, x, baseline - font->underline.position, static_cast<int>(Measure(font, ok.data(), 1)),
-             std::max(scale, font->underline.thickness), 0);
+    DrawAccessMark(image, font, x, baseline, 0);
   }
 }
 

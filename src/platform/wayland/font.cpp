@@ -78,6 +78,11 @@ void DrawText(pixman_image_t* image, fcft_font* font, const char32_t* text, std:
   pixman_image_unref(ink);
 }
 
+void DrawAccessMark(pixman_image_t* image, fcft_font* font, int x, int y, std::uint32_t colour) {
+  static constexpr char32_t kMark = U'_';
+  DrawText(image, font, &kMark, 1, x, y, colour);
+}
+
 void FillRect(pixman_image_t* image, int x, int y, int width, int height, std::uint32_t colour) {
   const pixman_color_t fill = ColourOf(colour);
   const pixman_rectangle16_t rect{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
