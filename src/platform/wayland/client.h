@@ -120,6 +120,26 @@ bool Inside(const layout::Box& box, double x, double y);
 // Fonts through fcft, opened once: by design font and size in pixels at scale 1.
 fcft_font* FontOf(const layout::Font& font, int scale);
 fcft_font* FontOfPoints(double points, bool bold, int scale);
+// A rectangle in buffer pixels.
+struct Rect {
+  int x, y, width, height;
+};
+
+// The shaded edges FLTK's default scheme draws around a box, outermost first: top and left, then bottom and right.
+struct BevelColours {
+  std::uint32_t topLeft[2];
+  std::uint32_t bottomRight[2];
+};
+inline constexpr BevelColours kDownBevel{{0x008A8A8Au, 0x00000000u}, {0x00F5F5F5u, 0x00AAAAAAu}};
+inline constexpr BevelColours kUpBevel{{0x00D5D5D5u, 0x00D5D5D5u}, {0x008A8A8Au, 0x008A8A8Au}};
+inline constexpr BevelColours kPressedBevel{{0x008A8A8Au, 0x008A8A8Au}, {0x00D5D5D5u, 0x00D5D5D5u}};
+
+// Draws a box's bevel, t pixels a ring, and the dotted frame FLTK marks the focused button with.
+void Bevel(pixman_image_t* image, const Rect& r, int t, const BevelColours& colours);
+void DottedFrame(pixman_image_t* image, const Rect& r, int t);
+// Where FLTK draws a button's focus frame: inside its frame and bevel, one pixel short on the right and bottom.
+Rect FocusFrameOf(const Rect& button, int t);
+
 // A line's height in the font as FLTK takes it on X11 (Xft's ascent plus descent), not the font's own line gap.
 int LineHeight(const fcft_font* font);
 // A text's width in pixels, and each character's advance, in the font.

@@ -15,20 +15,8 @@ constexpr std::uint32_t kBlack = 0x00000000u;
 constexpr std::uint32_t kWhite = 0x00FFFFFFu;
 constexpr int kCaretWidth = 2;
 
-// The shaded edges FLTK's default scheme draws around a box, outermost first: top and left, then bottom and right.
-struct BevelColours {
-  std::uint32_t topLeft[2];
-  std::uint32_t bottomRight[2];
-};
-constexpr BevelColours kDownBevel{{0x008A8A8Au, 0x00000000u}, {0x00F5F5F5u, 0x00AAAAAAu}};
-constexpr BevelColours kUpBevel{{0x00D5D5D5u, 0x00D5D5D5u}, {0x008A8A8Au, 0x008A8A8Au}};
-constexpr BevelColours kPressedBevel{{0x008A8A8Au, 0x008A8A8Au}, {0x00D5D5D5u, 0x00D5D5D5u}};
 constexpr std::uint32_t kSelection = 0x00800000u;  // FLTK's selection colour, navy
 constexpr int kTextInset = 3;                     // FLTK's input keeps the text this far from its frame
-
-struct Rect {
-  int x, y, width, height;
-};
 
 Rect PlaceOf(const layout::Box& box, int scale) {
   return {Px(box.left) * scale, Px(box.top) * scale, Px(box.width) * scale, Px(box.height) * scale};
@@ -48,30 +36,6 @@ void Frame(pixman_image_t* image, const Rect& r, int t, std::uint32_t colour) {
   FillRect(image, r.x, r.y + r.height - t, r.width, t, colour);
   FillRect(image, r.x, r.y, t, r.height, colour);
   FillRect(image, r.x + r.width - t, r.y, t, r.height, colour);
-}
-
-// Two rings of shading, the outer one on the box's edge; an up bevel's rings are one colour, drawn as one ring.
-void Bevel(pixman_image_t* image, const Rect& r, int t, const BevelColours& colours) {
-  const int rings = colours.topLeft[0] == colours.topLeft[1] && colours.bottomRight[0] == colours.bottomRight[1] ? 1 : 2;
-  for (int i = 0; i < rings; ++i) {
-    const Rect ring{r.x + i * t, r.y + i * t, r.width - 2 * i * t, r.height - 2 * i * t};
-    FillRect(image, ring.x, ring.y + ring.height - t, ring.width, t, colours.bottomRight[i]);
-    FillRect(image, ring.x + ring.width - t, ring.y, t, ring.height, colours.bottomRight[i]);
-    FillRect(image, ring.x, ring.y, ring.width - t, t, colours.topLeft[i]);
-    FillRect(image, ring.x, ring.y, t, ring.height - t, colours.topLeft[i]);
-  }
-}
-
-// A dotted frame, FLTK's mark of the focused button.
-void DottedFrame(pixman_image_t* image, const Rect& r, int t) {
-  for (int x = r.x; x < r.x + r.width; x += 2 * t) {
-    FillRect(image, x, r.y, t, t, kBlack);
-    FillRect(image, x, r.y + r.height - t, t, t, kBlack);
-  }
-  for (int y = r.y; y < r.y + r.height; y += 2 * t) {
-    FillRect(image, r.x, y, t, t, kBlack);
-    FillRect(image, r.x + r.width - t, y, t, t, kBlack);
-  }
 }
 
 void PaintPrompt(pixman_image_t* image, int scale) {
@@ -141,7 +105,7 @@ void PaintOKbut(pixman_image_t* image, int scale) {
   Bevel(image, {r.x + scale, r.y + scale, r.width - 2 * scale, r.height - 2 * scale}, scale,
         pressed ? kPressedBevel : kUpBevel);
   if (c.focus == Focus::OKbut && c.keyboardOn == c.query.surface) {
-    DottedFrame(image, {r.x + 3 * scale, r.y + 3 * scale, r.width - 6 * scale, r.height - 6 * scale}, scale);
+    DottedFrame(image, FocusFrameOf(r, scale), scale);
   }
   fcft_font* font = FontOf(layout::kOKbutFont, scale);
   if (font == nullptr) return;
@@ -168,6 +132,37 @@ void PaintEMsg(pixman_image_t* image, int scale) {
 }
 
 }  // namespace
+
+// Two rings of shading, the outer one on the box's edge; an up bevel's rings are one colour, drawn as one ring.
+void Bevel(pixman_image_t* image, const Rect& r, int t, const BevelColours& colours) {
+  const int rings = colours.topLeft[0] == colours.topLeft[1] && colours.bottomRight[0] == colours.bottomRight[1] ? 1 : 2;
+  for (int i = 0; i < rings; ++i) {
+    const Rect ring{r.x + i * t, r.y + i * t, r.width - 2 * i * t, r.height - 2 * i * t};
+    FillRect(image, ring.x, ring.y + ring.height - t, ring.width, t, colours.bottomRight[i]);
+    FillRect(image, ring.x + ring.width - t, ring.y, t, ring.height, colours.bottomRight[i]);
+    FillRect(image, ring.x, ring.y, ring.width - t, t, colours.topLeft[i]);
+    FillRect(image, ring.x, ring.y, t, ring.height - t, colours.topLeft[i]);
+  }
+}
+
+// A dotted frame, FLTK's mark of the focused button: X's dashes run on around the corners, clockwise from the
+// top left, so each edge's dots follow on from the last.
+void DottedFrame(pixman_image_t* image, const Rect& r, int t) {
+  const int w = r.width / t;
+  const int h = r.height / t;
+  int step = 0;
+  const auto dot = [&](int col, int row) {
+    if (step++ % 2 == 0) FillRect(image, r.x + col * t, r.y + row * t, t, t, kBlack);
+  };
+  for (int col = 0; col < w - 1; ++col) dot(col, 0);
+  for (int row = 0; row < h - 1; ++row) dot(w - 1, row);
+  for (int col = w - 1; col > 0; --col) dot(col, h - 1);
+  for (int row = h - 1; row > 0; --row) dot(0, row);
+}
+
+Rect FocusFrameOf(const Rect& button, int t) {
+  return {button.x + 2 * t, button.y + 2 * t, button.width - 5 * t, button.height - 5 * t};
+}
 
 int Px(int twips) { return layout::ToPixels(twips, 96); }
 

@@ -45,13 +45,19 @@ bool InsideOK(double x, double y) {
   return x >= left && x < left + kButtonWidth && y >= top && y < top + kButtonHeight;
 }
 
-// The stop icon: a red disc with a white X, row by row.
+// The half-width of a disc of radius r on the pixel row dy from its centre.
+int HalfWidth(double r, double dy) { return static_cast<int>(std::sqrt(std::max(0.0, r * r - dy * dy))); }
+
+// The stop icon: a red disc with a dark rim and a white X, row by row.
 void PaintIcon(pixman_image_t* image, int x0, int y0, int size) {
   const double r = size / 2.0;
+  const double rim = std::max(1, size / 32);
   for (int y = 0; y < size; ++y) {
     const double dy = y + 0.5 - r;
-    const int half = static_cast<int>(std::sqrt(std::max(0.0, r * r - dy * dy)));
-    FillRect(image, x0 + static_cast<int>(r) - half, y0 + y, 2 * half, 1, 0x002020E0u);
+    const int outer = HalfWidth(r, dy);
+    const int inner = HalfWidth(r - rim, dy);
+    FillRect(image, x0 + static_cast<int>(r) - outer, y0 + y, 2 * outer, 1, 0x00000080u);
+    FillRect(image, x0 + static_cast<int>(r) - inner, y0 + y, 2 * inner, 1, 0x002020E0u);
   }
   const int inset = size * 3 / 10;
   const int thick = std::max(2, size / 8);
@@ -79,7 +85,11 @@ void PaintFailure(pixman_image_t* image, int scale) {
   const int left = s((g.width - kButtonWidth) / 2);
   const int top = s(g.contentHeight + (kStripHeight - kButtonHeight) / 2);
   FillRect(image, left, top, s(kButtonWidth), s(kButtonHeight), 0x00000000u);
-  FillRect(image, left + scale, top + scale, s(kButtonWidth) - 2 * scale, s(kButtonHeight) - 2 * scale, 0x00E1E1E1u);
+  const Rect inner{left + scale, top + scale, s(kButtonWidth) - 2 * scale, s(kButtonHeight) - 2 * scale};
+  FillRect(image, inner.x, inner.y, inner.width, inner.height, 0x00E1E1E1u);
+  Bevel(image, inner, scale, TheClient().failurePressed ? kPressedBevel : kUpBevel);
+  // OK is the box's one control, so it holds the focus throughout.
+  DottedFrame(image, FocusFrameOf({left, top, s(kButtonWidth), s(kButtonHeight)}, scale), scale);
   if (font != nullptr) {
     const Text ok = FromUtf8("OK");
     const int width = static_cast<int>(Measure(font, ok.data(), ok.size()));
@@ -104,6 +114,7 @@ void FailureButton(bool pressed) {
     if (c.failurePressed && InsideOK(c.pointerX, c.pointerY)) gDismissed = true;
     c.failurePressed = false;
   }
+  Redraw(c.failure);
 }
 
 bool ShowFailureBox() {
