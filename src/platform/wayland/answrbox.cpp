@@ -188,7 +188,7 @@ void AnswrBox::Move(std::size_t caret, bool extend) {
 void AnswrBox::Undo() {
   if (!canUndo_) return;
   // Swapping keeps both texts in their own buffers, so undoing the undo brings the edit back, as FLTK's does.
-  std::swap(text_, undoText_);
+  text_.swap(undoText_);
   std::swap(caret_, undoCaret_);
   caret_ = std::min(caret_, text_.size());
   anchor_ = caret_;

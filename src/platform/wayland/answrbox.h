@@ -58,7 +58,7 @@ class AnswrBox {
   // What the box shows: one kMaskChar a character while masked. Wipe it once drawn.
   [[nodiscard]] Text ShownText() const;
 
-  // The selected text for the primary selection or the clipboard; empty when masked.
+  // The selected text for the primary selection or the clipboard, empty when masked; wipe it once handed on.
   [[nodiscard]] Text Selected() const;
 
   // Caret, anchor and selection in characters, which are the shown characters too (one mask character each).
