@@ -1,13 +1,13 @@
 // The seam's control operations on the query window's FLTK widgets.
 #include "platform/fltk/window.h"
-#include "platform/platform.h"
+#include "platform/fltk/seam.h"
 
-namespace tamblo::platform {
+namespace tamblo::fltk {
 
-using fltk::TheWindow;
+using platform::Control;
 
 void SetText(Control control, const Text& text) {
-  fltk::TamblofWindow* window = TheWindow();
+  TamblofWindow* window = TheWindow();
   if (window == nullptr) return;
   switch (control) {
     case Control::Prompt: window->prompt->SetText(ToUtf8(text)); break;
@@ -17,7 +17,7 @@ void SetText(Control control, const Text& text) {
 }
 
 Text GetAnswr() {
-  const fltk::TamblofWindow* window = TheWindow();
+  const TamblofWindow* window = TheWindow();
   return window == nullptr ? Text{} : window->answr->RealText();
 }
 
@@ -29,4 +29,4 @@ void FocusAnswr() {
   if (TheWindow() != nullptr) TheWindow()->answr->take_focus();
 }
 
-}  // namespace tamblo::platform
+}  // namespace tamblo::fltk

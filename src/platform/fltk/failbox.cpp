@@ -9,7 +9,7 @@
 #include "platform/fltk/a11y.h"
 #include "platform/fltk/frontend.h"
 #include "platform/fltk/widgets.h"
-#include "platform/platform.h"
+#include "platform/fltk/seam.h"
 #include "platform/design/failbox.h"
 #include "platform/design/layout.h"
 
@@ -106,14 +106,10 @@ void ShowBox() {
 
 }  // namespace
 
-}  // namespace tamblo::fltk
-
-namespace tamblo::platform {
-
 void ShowFailure() {
-  if (fltk::WhileConnected(fltk::ShowBox)) return;
+  if (WhileConnected(ShowBox)) return;
   std::fputs(failbox::kText, stderr);
   std::fputc('\n', stderr);
 }
 
-}  // namespace tamblo::platform
+}  // namespace tamblo::fltk

@@ -25,14 +25,6 @@ int Dpi();
 // A length given in pixels at 96 dots per inch, at the display's resolution.
 int Scale(int pixelsAt96);
 
-// Keeps the answer out of core files and debuggers, and makes SIGINT and SIGTERM end Tamblo with the status of a
-// signalled run, so a caller can tell that nothing was started.
-void GuardProcess();
-
-// Holds SIGINT and SIGTERM back (true) while a program is being started, so Tamblo does not end between starting
-// it and reporting the start; false lets them through again.
-void HoldEndSignals(bool hold);
-
 // Sets FLTK's options in memory, so that FLTK never reads or writes its preference files.
 void SetOptions();
 

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/fltk/frontend.h"
-#include "platform/fltk/startup.h"
-#include "platform/platform.h"
+#include "platform/select/posix.h"
 #include "start/splitwords.h"
 
-namespace tamblo::platform {
+namespace tamblo::posix {
 
 namespace {
 
@@ -48,25 +46,32 @@ class SpawnSettings {
   posix_spawn_file_actions_t actions_{};
 };
 
-// Tamblo's environment for the program, with a start-up ID of the program's own in place of any other: one
-// that launched Tamblo is spent. Tamblo's own environment stays as it is.
-std::vector<char*> ProgramEnvironment(std::string& startupEntry) {
+// True for an environment entry that carries a launch ID, X11's or Wayland's.
+bool IsLaunchEntry(const char* entry) {
   static constexpr char kStartupPrefix[] = "DESKTOP_STARTUP_ID=";
+  static constexpr char kTokenPrefix[] = "XDG_ACTIVATION_TOKEN=";
+  return std::strncmp(entry, kStartupPrefix, sizeof kStartupPrefix - 1) == 0 ||
+         std::strncmp(entry, kTokenPrefix, sizeof kTokenPrefix - 1) == 0;
+}
+
+// Tamblo's environment for the program, with a launch ID of the program's own in place of any other. Tamblo's own
+// environment stays as it is.
+std::vector<char*> ProgramEnvironment(std::string& launchEntry) {
   std::vector<char*> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, kStartupPrefix, sizeof kStartupPrefix - 1) != 0) env.push_back(*entry);
+    if (!IsLaunchEntry(*entry)) env.push_back(*entry);
   }
-  if (!startupEntry.empty()) env.push_back(startupEntry.data());
+  if (!launchEntry.empty()) env.push_back(launchEntry.data());
   env.push_back(nullptr);
   return env;
 }
 
 }  // namespace
 
-// X11 has no general way to ask another program to open minimized, so winmode has no effect here.
-// Linux programs take an argument list: exepgm is split into words without a shell and the answer is
+// Neither X11 nor Wayland has a general way to ask another program to open minimized, so winmode has no effect
+// here. Linux programs take an argument list: exepgm is split into words without a shell and the answer is
 // appended as exactly one last argument, so no answer can add an argument or run a command.
-bool StartProgram(const Launch& launch) {
+bool SpawnProgram(const platform::Launch& launch, std::string& launchEntry) {
   const auto words = SplitWords(launch.exepgm);
   if (!words || words->empty()) return false;
   std::vector<std::string> args;
@@ -80,16 +85,15 @@ bool StartProgram(const Launch& launch) {
   argv.push_back(answer.data());
   argv.push_back(nullptr);
 
-  std::string startupEntry = fltk::StartupEntryForProgram();
-  const std::vector<char*> env = ProgramEnvironment(startupEntry);
+  const std::vector<char*> env = ProgramEnvironment(launchEntry);
   const SpawnSettings settings;
-  fltk::HoldEndSignals(true);
+  HoldEndSignals(true);
   pid_t pid = 0;
   // glibc reports a program that cannot be executed as the return value, so no child is left to wait for.
   const int error = posix_spawnp(&pid, argv[0], settings.actions(), settings.attr(), argv.data(), env.data());
   Wipe(answer);
-  if (error != 0) fltk::HoldEndSignals(false);
+  if (error != 0) HoldEndSignals(false);
   return error == 0;
 }
 
-}  // namespace tamblo::platform
+}  // namespace tamblo::posix

@@ -3,10 +3,10 @@
 
 #include <csignal>
 
-#include "platform/fltk/frontend.h"
+#include "platform/select/posix.h"
 #include "types/exitstatus.h"
 
-namespace tamblo::fltk {
+namespace tamblo::posix {
 
 namespace {
 
@@ -33,4 +33,4 @@ void HoldEndSignals(bool hold) {
   sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 
-}  // namespace tamblo::fltk
+}  // namespace tamblo::posix

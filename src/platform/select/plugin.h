@@ -1,0 +1,53 @@
+// The seam between the Linux binary and libtamblo-wayland, the plugin that shows Tamblo's windows on a Wayland
+// compositor. The binary loads it only in a Wayland session (choose.h), so an X11 run loads nothing. Only C types
+// cross here (plain structs, function pointers, UTF-8), the plugin exports a single extern "C" function, and the
+// binary gains no library of the plugin's. Every call, both ways, runs on the main thread; the plugin calls the
+// host from inside its event loop, and the host may call the plugin's operations from there.
+#pragma once
+
+#include <cstddef>
+
+// Raised whenever either side's structures change shape.
+inline constexpr unsigned kTamWlAbi = 1;
+
+// The query window's controls whose text the host sets, as platform::Control.
+enum TamWlControl : int { kTamWlPrompt = 0, kTamWlAnswr = 1, kTamWlEMsg = 2 };
+
+// How the event loop ended, as platform::LoopEnd.
+enum TamWlEnd : int { kTamWlClosed = 0, kTamWlLost = 1 };
+
+// What the plugin reports to the binary. `data` goes back as the first argument of every call.
+struct TamWlHost {
+  unsigned abi;
+  void* data;
+  // OK was pressed, by a click, Enter or Alt+O.
+  void (*okClicked)(void* data);
+  // The compositor asked to close the query window; the loop returns kTamWlClosed once this returns.
+  void (*closed)(void* data);
+};
+
+// What the binary calls in the plugin, each with the contract of its namesake in platform.h.
+struct TamWlOps {
+  // Creates the query window, unmapped; false when it cannot be created.
+  int (*openWindow)();
+  void (*showWindow)();
+  // A TamWlEnd.
+  int (*runLoop)();
+  // Sets a TamWlControl's text, `bytes` bytes of UTF-8.
+  void (*setText)(int control, const char* utf8, std::size_t bytes);
+  // Calls take once with the answer box's text as UTF-8; the bytes are wiped once take returns.
+  void (*getAnswr)(void (*take)(void* arg, const char* utf8, std::size_t bytes), void* arg);
+  void (*setMasked)(int masked);
+  void (*focusAnswr)();
+  // Shows the failure box and returns once it is dismissed; false when it could not be shown.
+  int (*showFailure)();
+  // Asks the compositor for an activation token for a program started by the key press or click being handled
+  // and copies it, NUL-terminated, into out; returns its length, 0 when there is none or it does not fit.
+  std::size_t (*activationToken)(char* out, std::size_t size);
+};
+
+// The plugin's one exported function, named kTamWlStart: connects to the compositor WAYLAND_DISPLAY or
+// WAYLAND_SOCKET names and checks that it offers what the window needs, server-side decorations too when
+// needDecorations is true. Returns null, leaving nothing behind, when it cannot; `host` must outlive the plugin.
+using TamWlStart = const TamWlOps* (*)(const TamWlHost* host, int needDecorations);
+inline constexpr const char* kTamWlStart = "tamblo_wayland_start";

@@ -1,0 +1,180 @@
+// What the Wayland plugin's files share: the connection and its globals, the seat's devices, the two windows and
+// the query window's state. One client a process, on the main thread only.
+#pragma once
+
+#include <pixman.h>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon-compose.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/select/plugin.h"
+#include "platform/wayland/answrbox.h"
+#include "types/text.h"
+#include "xdg-activation-v1-client.h"
+#include "xdg-decoration-unstable-v1-client.h"
+#include "xdg-shell-client.h"
+
+struct fcft_font;
+
+namespace tamblo::wayland {
+
+// A top-level window drawn into shared-memory buffers.
+struct Window {
+  wl_surface* surface = nullptr;
+  xdg_surface* xdg = nullptr;
+  xdg_toplevel* toplevel = nullptr;
+  zxdg_toplevel_decoration_v1* decoration = nullptr;
+  int width = 0;  // the client area in logical pixels
+  int height = 0;
+  int scale = 1;  // the buffer's scale: the largest of the outputs the window is on
+  std::vector<wl_output*> on;  // the outputs the window is on
+  bool configured = false;
+  bool closeAsked = false;
+  void (*paint)(pixman_image_t* image, int scale) = nullptr;
+};
+
+// An output and its integer scale, as the compositor last reported it.
+struct Output {
+  wl_output* output;
+  int scale;
+};
+
+// The query window's controls that take the keyboard focus.
+enum class Focus { Answr, OKbut };
+
+struct Client {
+  const TamWlHost* host = nullptr;
+  wl_display* display = nullptr;
+  wl_registry* registry = nullptr;
+  wl_compositor* compositor = nullptr;
+  wl_shm* shm = nullptr;
+  xdg_wm_base* wmBase = nullptr;
+  zxdg_decoration_manager_v1* decorations = nullptr;
+  xdg_activation_v1* activation = nullptr;
+  wl_seat* seat = nullptr;
+  wl_keyboard* keyboard = nullptr;
+  wl_pointer* pointer = nullptr;
+  wl_data_device_manager* dataManager = nullptr;
+  wl_data_device* dataDevice = nullptr;
+  wl_data_offer* selection = nullptr;  // the clipboard's offer, when it holds text
+  std::vector<Output> outputs;
+  bool lost = false;
+
+  xkb_context* xkb = nullptr;
+  xkb_keymap* keymap = nullptr;
+  xkb_state* keyState = nullptr;
+  xkb_compose_state* compose = nullptr;
+  int repeatRate = 25;  // keys a second, 0 for none
+  int repeatDelay = 600;
+  std::uint32_t repeatKey = 0;
+  int repeatFd = -1;
+  std::uint32_t inputSerial = 0;  // the last key press's or click's, for the activation token
+
+  Window query;
+  Window failure;
+  wl_surface* keyboardOn = nullptr;  // the surface with the keyboard focus
+  wl_surface* pointerOn = nullptr;
+  double pointerX = 0;
+  double pointerY = 0;
+  bool okPressed = false;  // a click on OK is held down
+
+  Text prompt;
+  Text emsg;
+  AnswrBox answr;
+  int answrScroll = 0;  // how far the answer's text is scrolled left, in buffer pixels at the query window's scale
+  Focus focus = Focus::Answr;
+  bool failureUp = false;
+  bool failurePressed = false;
+  bool okPending = false;  // OK was pressed; the loop tells the host once the event has been handled
+};
+
+Client& TheClient();
+
+// Connects and binds the globals; false, with nothing left behind, when the compositor lacks what is needed.
+bool Connect(bool needDecorations);
+
+// Creates a window's surface and toplevel, unmapped, with its title and fixed size.
+void CreateWindow(Window& window, const char* title, int width, int height);
+
+// Maps a window: commits it, waits for its first configure and draws it.
+void MapWindow(Window& window);
+
+// Binds an output to follow its scale.
+void AddOutput(wl_registry* registry, std::uint32_t name, std::uint32_t version);
+
+// Draws a window anew into a fresh buffer.
+void Redraw(Window& window);
+
+// Runs the event loop until done() is true or the connection breaks; false when it broke.
+bool Loop(bool (*done)());
+
+// The query window's painting, and the pixel geometry both windows and the pointer share.
+void PaintQuery(pixman_image_t* image, int scale);
+int Px(int twips);
+bool Inside(const layout::Box& box, double x, double y);
+
+// Fonts through fcft, opened once: by design font and size in pixels at scale 1.
+fcft_font* FontOf(const layout::Font& font, int scale);
+fcft_font* FontOfPoints(double points, bool bold, int scale);
+// A rectangle in buffer pixels.
+struct Rect {
+  int x, y, width, height;
+};
+
+// The shaded edges FLTK's default scheme draws around a box, outermost first: top and left, then bottom and right.
+struct BevelColours {
+  std::uint32_t topLeft[2];
+  std::uint32_t bottomRight[2];
+};
+inline constexpr BevelColours kDownBevel{{0x008A8A8Au, 0x00000000u}, {0x00F5F5F5u, 0x00AAAAAAu}};
+inline constexpr BevelColours kUpBevel{{0x00D5D5D5u, 0x00D5D5D5u}, {0x008A8A8Au, 0x008A8A8Au}};
+inline constexpr BevelColours kPressedBevel{{0x008A8A8Au, 0x008A8A8Au}, {0x00D5D5D5u, 0x00D5D5D5u}};
+
+// Draws a box's bevel, t pixels a ring, and the dotted frame FLTK marks the focused button with.
+void Bevel(pixman_image_t* image, const Rect& r, int t, const BevelColours& colours);
+void DottedFrame(pixman_image_t* image, const Rect& r, int t);
+// Where FLTK draws a button's focus frame: inside its frame and bevel, one pixel short on the right and bottom.
+Rect FocusFrameOf(const Rect& button, int t);
+
+// A line's height in the font as FLTK takes it on X11 (Xft's ascent plus descent), not the font's own line gap.
+int LineHeight(const fcft_font* font);
+// A text's width in pixels, and each character's advance, in the font.
+double Measure(fcft_font* font, const char32_t* text, std::size_t count);
+// Draws a text with its baseline at y, in colour 0x00BBGGRR.
+void DrawText(pixman_image_t* image, fcft_font* font, const char32_t* text, std::size_t count, int x, int y,
+              std::uint32_t colour);
+// Marks the access key at x, as FLTK does: the font's own underscore drawn over the letter.
+void DrawAccessMark(pixman_image_t* image, fcft_font* font, int x, int y, std::uint32_t colour);
+void FillRect(pixman_image_t* image, int x, int y, int width, int height, std::uint32_t colour);
+
+// The keyboard, the pointer and the clipboard, set up from the seat's capabilities.
+void SetUpKeyboard();
+void SetUpPointer();
+void SetUpClipboard();
+// The clipboard's text, read now; empty when it holds none.
+Text ReadClipboard();
+// Ends any key repeat.
+void StopRepeat();
+void RepeatKey();
+
+// The failure box; false when it could not be shown.
+bool ShowFailureBox();
+void PaintFailure(pixman_image_t* image, int scale);
+void FailureKey(std::uint32_t sym);
+void FailureButton(bool pressed);
+
+// The query window's key press, after composition; text is what it types.
+void QueryKey(std::uint32_t sym, const Text& text);
+
+}  // namespace tamblo::wayland
+
+namespace tamblo::wayland {
+
+// Fills in the operations on the query window's controls (controls.cpp).
+void FillControlOps(TamWlOps& ops);
+
+}  // namespace tamblo::wayland

@@ -1,0 +1,93 @@
+// The pointer: a click on OK presses it when pressed and released inside, a click in the answer box gives it the
+// focus and puts the caret at the click.
+#include "platform/wayland/fcftapi.h"
+#include <linux/input-event-codes.h>
+
+#include <vector>
+
+#include "platform/wayland/client.h"
+
+namespace tamblo::wayland {
+
+namespace {
+
+void OnEnter(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* surface, wl_fixed_t x,
+             wl_fixed_t y) {
+  Client& c = TheClient();
+  c.pointerOn = surface;
+  c.pointerX = wl_fixed_to_double(x);
+  c.pointerY = wl_fixed_to_double(y);
+}
+
+void OnLeave(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
+  Client& c = TheClient();
+  c.pointerOn = nullptr;
+  if (c.okPressed) Redraw(c.query);
+}
+
+void OnMotion(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y) {
+  Client& c = TheClient();
+  c.pointerX = wl_fixed_to_double(x);
+  c.pointerY = wl_fixed_to_double(y);
+  if (c.okPressed) Redraw(c.query);
+}
+
+void ClickInAnswr(Client& c) {
+  c.focus = Focus::Answr;
+  fcft_font* font = FontOf(layout::kWindowFont, 1);
+  if (font == nullptr) return;
+  Text shown = c.answr.ShownText();
+  std::vector<double> advances;
+  advances.reserve(shown.size());
+  for (const char32_t ch : shown) advances.push_back(Measure(font, &ch, 1));
+  Wipe(shown);
+  const double x = c.pointerX - Px(layout::kAnswr.left) - 3 + static_cast<double>(c.answrScroll) / c.query.scale;
+  c.answr.MoveTo(CaretAt(x, advances), false);
+}
+
+void OnButton(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t serial, std::uint32_t /*time*/,
+              std::uint32_t button, std::uint32_t state) {
+  Client& c = TheClient();
+  if (button != BTN_LEFT) return;
+  const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
+  if (pressed) c.inputSerial = serial;
+  if (c.pointerOn == c.failure.surface && c.failureUp) {
+    FailureButton(pressed);
+    return;
+  }
+  if (c.pointerOn != c.query.surface || c.failureUp) return;
+  const bool onOK = Inside(layout::kOKbut, c.pointerX, c.pointerY);
+  if (pressed) {
+    c.okPressed = onOK;
+    if (onOK) c.focus = Focus::OKbut;
+    if (Inside(layout::kAnswr, c.pointerX, c.pointerY)) ClickInAnswr(c);
+  } else {
+    if (c.okPressed && onOK) c.okPending = true;
+    c.okPressed = false;
+  }
+  Redraw(c.query);
+}
+
+void OnAxis(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/,
+            wl_fixed_t /*value*/) {}
+
+void OnFrame(void* /*data*/, wl_pointer* /*pointer*/) {}
+
+void OnAxisSource(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*source*/) {}
+
+void OnAxisStop(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/) {}
+
+void OnAxisDiscrete(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/, std::int32_t /*discrete*/) {}
+
+const wl_pointer_listener kPointerListener{OnEnter, OnLeave,      OnMotion,   OnButton,      OnAxis,
+                                           OnFrame, OnAxisSource, OnAxisStop, OnAxisDiscrete, nullptr};
+
+}  // namespace
+
+void SetUpPointer() {
+  Client& c = TheClient();
+  c.pointer = wl_seat_get_pointer(c.seat);
+  wl_pointer_add_listener(c.pointer, &kPointerListener, nullptr);
+}
+
+}  // namespace tamblo::wayland
