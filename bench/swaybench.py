@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.join(HERE, os.pardir, "tests", "e2e"))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "tests"))
 sys.path.insert(0, HERE)
 
-from summary import cell, fmt_ratio, machine, ratio, stats  # noqa: E402
+from summary import cell, fmt, fmt_ratio, machine, ratio, stats  # noqa: E402
 from swaysession import SwaySession  # noqa: E402
 from xharness import MAIN_TITLE  # noqa: E402
 
@@ -110,16 +110,31 @@ def candidates(session, bus):
     }
 
 
+def peak_rss(pid):
+    """The process's peak resident set (KiB) since its exec: VmHWM, since wait4's ru_maxrss would count the image of
+    this Python process that the child was forked from."""
+    try:
+        with open(f"/proc/{pid}/status", encoding="utf-8") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return float(line.split()[1])
+    except OSError:
+        pass
+    return -1.0
+
+
 def run_one(session, events, commands, name, argv, title, env, settle):
-    """Starts one candidate as the session's user and returns its row: exec → first frame (ms), peak RSS (KiB), CPU
-    (ms), and a note that is empty when the run was good."""
-    row = {"label": name, "map": -1.0, "rss": -1.0, "cpu": -1.0, "note": ""}
+    """Starts one candidate as the session's user and returns its row: exec → first frame (ms), peak RSS (KiB) when
+    its window is closed, CPU (ms) up to its exit, and a note that is empty when the run was good."""
+    row = {"label": name, "map": -1.0, "rss": -1.0, "cpu": -1.0, "launch": -1.0, "note": ""}
     with open(os.path.join(session.dir, name + ".log"), "ab") as err:
         t0 = time.monotonic_ns()
         proc = subprocess.Popen(argv, env=env, cwd=session.dir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=err, user=session.user[0] if session.user else None,
                                 group=session.user[1] if session.user else None,
                                 extra_groups=[] if session.user else None)
+    # Popen returns once the exec has succeeded: an upper bound on what the fork and the change of user add.
+    row["launch"] = (time.monotonic_ns() - t0) / 1e6
     window = None
     deadline = time.monotonic() + TIMEOUT
     while window is None:
@@ -137,6 +152,7 @@ def run_one(session, events, commands, name, argv, title, env, settle):
                 row["note"] = f"its window's shell is {con.get('shell')}, not {SHELLS[name]}"
     if window is not None:
         time.sleep(settle / 1000)
+        row["rss"] = peak_rss(proc.pid)
         commands.request(IPC_COMMAND, f"[con_id={window['id']}] kill")
     pidfd = os.pidfd_open(proc.pid)
     if not select.select([pidfd], [], [], 10.0)[0]:
@@ -145,7 +161,6 @@ def run_one(session, events, commands, name, argv, title, env, settle):
     os.close(pidfd)
     _, _, usage = os.wait4(proc.pid, 0)
     proc.returncode = 0  # reaped here, for wait4's rusage
-    row["rss"] = float(usage.ru_maxrss)
     row["cpu"] = (usage.ru_utime + usage.ru_stime) * 1e3
     # Its window (an Xwayland one may outlive its client a moment) is gone before the next candidate starts.
     deadline = time.monotonic() + 2.0
@@ -169,7 +184,7 @@ def report(rows, runs, settle, load):
                            check=False).stdout.strip()
         if v:
             versions.append(f"{pkg} {v}")
-    print(f"{machine()}; {', '.join(versions)}.  ")
+    print(f"{machine().split('; ')[0]}; {', '.join(versions)}.  ")
     print(f"sway's headless backend (pixman renderer) with Xwayland, a private session bus; {runs} interleaved runs "
           f"per candidate after one warm-up round; windows closed {settle} ms after their first frame; load average "
           f"{load}. Cells: **median** (min–max).\n")
@@ -180,7 +195,14 @@ def report(rows, runs, settle, load):
         print(f"| {NAMES[c]} | " + " | ".join(cells) + f" | {len(good[c])}/{sum(r['label'] == c for r in rows)} |")
     print("\nexec → first frame: from just before the fork of the candidate to sway's window event \"new\", which "
           "sway sends when the window's surface first commits a buffer (for Xwayland, the buffer Xwayland commits "
-          "for the X window). CPU and peak RSS are the candidate's own (wait4), up to its exit after the close.\n")
+          "for the X window). Peak RSS: the candidate's VmHWM when its window is closed; CPU: its user and system time "
+          "up to its exit (wait4). Both are the candidate's own process, without sway's or Xwayland's share.\n")
+
+    launch = stats(rows, "launch")
+    if launch:
+        print(f"The watcher's own share: its fork, change of user and exec took **{fmt(launch['median'], 'ms')}** ms "
+              f"({fmt(launch['min'], 'ms')}–{fmt(launch['max'], 'ms')}) until the exec had succeeded; sway's event "
+              "reaches it through one socket read.\n")
 
     print("### Goals\n")
     print("| Goal | measured | met |")
