@@ -5,6 +5,7 @@ libtamblo-wayland.so beside the screen-reader plugin) the checks that only a Way
 and the window's shell is expected to be Xwayland's."""
 
 import os
+import subprocess
 import unittest
 
 from harness import FAIL_TITLE, MAIN_TITLE, Run, XTestCase
@@ -15,6 +16,21 @@ from xharness import wait_for
 NATIVE = os.path.exists(os.path.join(PLUGIN_DIR, "libtamblo-wayland.so"))
 native_only = unittest.skipUnless(NATIVE, "this build has no Wayland plugin: tamblo runs through Xwayland")
 FORCE_X11 = {"TAMBLO_BACKEND": "x11"}
+# A session bus with the accessibility bus's launcher, its status set as a screen reader sets it; prints the bus's
+# address once the status is set, then keeps the bus until its standard input closes, when dbus-run-session ends the
+# bus and the launcher with it.
+A11Y_BUS = (
+    "/usr/libexec/at-spi-bus-launcher --launch-immediately & "
+    "until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set "
+    "string:org.a11y.Status string:IsEnabled variant:boolean:{enabled} >/dev/null 2>&1; do sleep 0.05; done; "
+    "echo \"$DBUS_SESSION_BUS_ADDRESS\"; read -r _")
+
+
+def end_bus(bus):
+    """Ends an A11Y_BUS session and waits for it, once."""
+    if bus.poll() is None:
+        bus.stdin.close()
+        bus.wait(timeout=10)
 
 
 class Sway(XTestCase):
@@ -160,6 +176,21 @@ class Sway(XTestCase):
         for name, env, shell in rows:
             with self.subTest(name), self.start("[Name]", "[tamblo_recorder]", env=env) as run:
                 self.assertEqual(self.x.view(run.window())["shell"], shell)
+
+    @native_only
+    def test_a_running_screen_reader_keeps_the_x_window(self):
+        # Screen readers reach only the X window so far: a session bus whose accessibility status is on, as while
+        # Orca runs, keeps Tamblo on Xwayland; the same bus with it off lets the native window come.
+        for enabled, shell in (("true", "xwayland"), ("false", "xdg_shell")):
+            bus = self.x.spawn_as_user(["dbus-run-session", "--", "sh", "-c", A11Y_BUS.format(enabled=enabled)],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, name="a11ybus")
+            self.addCleanup(end_bus, bus)
+            address = bus.stdout.readline().decode().strip()
+            self.assertTrue(address.startswith("unix:"), address)
+            with self.subTest(enabled=enabled), \
+                    self.start("[Name]", "[tamblo_recorder]", env={"DBUS_SESSION_BUS_ADDRESS": address}) as run:
+                self.assertEqual(self.x.view(run.window())["shell"], shell)
+            end_bus(bus)
 
     # What any X client on the desktop learns of the keys typed into Tamblo: XInput 2 raw key events.
 

@@ -1,6 +1,7 @@
 #include "platform/a11y/switch.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -88,18 +90,23 @@ const char* Environment(const char* name) {
   return value == nullptr || *value == '\0' ? nullptr : value;
 }
 
+// The session bus to ask, when the session has one on a Unix socket and does not turn the bridge off.
+std::optional<BusSocket> SessionBus() {
+  // The switch GTK's bridge to AT-SPI honours, for a session that wants no bridge at all.
+  const char* noBridge = Environment("NO_AT_BRIDGE");
+  if (noBridge != nullptr && std::strcmp(noBridge, "1") == 0) return std::nullopt;
+  // Only Unix sockets are talked to: libdbus would also run programs (unixexec:, autolaunch:) or use the network.
+  const char* session = Environment("DBUS_SESSION_BUS_ADDRESS");
+  return session == nullptr ? std::nullopt : UnixSocketOf(session);
+}
+
 }  // namespace
 
 void StartAccessibility(const TamA11yHost& host) {
   Switch& state = State();
   if (state.host != nullptr) return;
   state.host = &host;
-  // The switch GTK's bridge to AT-SPI honours, for a session that wants no bridge at all.
-  const char* noBridge = Environment("NO_AT_BRIDGE");
-  if (noBridge != nullptr && std::strcmp(noBridge, "1") == 0) return;
-  // Only Unix sockets are talked to: libdbus would also run programs (unixexec:, autolaunch:) or use the network.
-  const char* session = Environment("DBUS_SESSION_BUS_ADDRESS");
-  const std::optional<BusSocket> socket = session == nullptr ? std::nullopt : UnixSocketOf(session);
+  const std::optional<BusSocket> socket = SessionBus();
   if (!socket) return;
   if (const char* preset = Environment("AT_SPI_BUS_ADDRESS")) {
     state.preset = UnixSocketOf(preset);
@@ -115,6 +122,29 @@ void AccessibilityChanged() {
   if (state.plugin == nullptr || state.noticePending) return;
   state.noticePending = true;
   state.host->addTimer(state.host->data, 0.0, Notify, nullptr);
+}
+
+bool AccessibilityOnNow(int timeoutMs) {
+  const std::optional<BusSocket> socket = SessionBus();
+  if (!socket) return false;
+  const int fd = SendStatusRequest(*socket);
+  if (fd < 0) return false;
+  StatusWatch watch;
+  AtStatus status = AtStatus::Asking;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (status == AtStatus::Asking) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd ready{fd, POLLIN, 0};
+    if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) break;
+    std::array<char, 4096> buffer{};
+    const ssize_t got = recv(fd, buffer.data(), buffer.size(), 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    status = got > 0 ? watch.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got))) : watch.Closed();
+    if (!SendRequests(fd, watch.TakeRequests())) break;
+  }
+  close(fd);
+  return status == AtStatus::On;
 }
 
 bool OfferKey(const TamA11yKey& key) {
