@@ -51,6 +51,16 @@ bool IsLineBreak(char32_t ch) {
 
 bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
 
+Text SingleLine(const Text& text) {
+  Text kept;
+  kept.reserve(text.size());
+  for (const char32_t ch : text) {
+    if (IsLineBreak(ch)) break;
+    if (!IsControl(ch)) kept.push_back(ch);
+  }
+  return kept;
+}
+
 Text FromUtf8(std::string_view bytes) {
   Text out;
   out.reserve(bytes.size());

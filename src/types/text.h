@@ -20,6 +20,9 @@ bool IsLineBreak(char32_t ch);
 // True for the control characters: U+0000 to U+001F, U+007F and U+0080 to U+009F.
 bool IsControl(char32_t ch);
 
+// A text as a single-line box takes it: cut at the first line break, other control characters dropped.
+Text SingleLine(const Text& text);
+
 // Decodes UTF-8; each malformed sequence or encoded surrogate becomes U+FFFD, so any bytes give printable text.
 Text FromUtf8(std::string_view bytes);
 

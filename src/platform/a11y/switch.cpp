@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <chrono>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "platform/a11y/status.h"
+#include "platform/pluginpath.h"
 
 namespace tamblo::a11y {
 
@@ -34,19 +34,9 @@ Switch& State() {
   return state;
 }
 
-// The plugin's place, relative to the running binary, as installed and in the build tree alike.
-std::string PluginPath() {
-  std::array<char, PATH_MAX> self{};
-  const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (length <= 0) return {};
-  std::string path(self.data(), static_cast<std::size_t>(length));
-  path.erase(path.rfind('/') + 1);
-  return path + TAMBLO_A11Y_PLUGIN;
-}
-
 void LoadPlugin(const BusSocket& bus) {
   Switch& state = State();
-  const std::string path = PluginPath();
+  const std::string path = platform::BesideBinary(TAMBLO_A11Y_PLUGIN);
   // Never unloaded: a plugin that declined has left nothing running, and one that started runs to the end.
   void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return;

@@ -41,16 +41,6 @@ Edit FindEdit(const Text& before, std::size_t selStart, std::size_t selEnd, cons
   return Edit{prefix, n - prefix - suffix, after.substr(prefix, m - prefix - suffix)};
 }
 
-Text SingleLine(const Text& text) {
-  Text kept;
-  kept.reserve(text.size());
-  for (const char32_t ch : text) {
-    if (IsLineBreak(ch)) break;
-    if (!IsControl(ch)) kept.push_back(ch);
-  }
-  return kept;
-}
-
 std::size_t ApplyEdit(Text& text, const Edit& edit, std::size_t maxLength) {
   const std::size_t at = std::min(edit.at, text.size());
   const std::size_t removed = std::min(edit.removed, text.size() - at);

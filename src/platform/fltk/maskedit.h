@@ -21,9 +21,6 @@ struct Edit {
 Edit FindEdit(const Text& before, std::size_t selStart, std::size_t selEnd, const Text& after,
               std::size_t caretAfter);
 
-// A text as a single-line box takes it: cut at the first line break, other control characters dropped.
-Text SingleLine(const Text& text);
-
 // Applies the edit to `text` in place, inserting only what SingleLine keeps and no more than fits in
 // maxLength characters; returns the caret position just behind the inserted characters.
 std::size_t ApplyEdit(Text& text, const Edit& edit, std::size_t maxLength);

@@ -1,27 +1,15 @@
 #include "platform/select/wayland.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <array>
-#include <climits>
 #include <string>
 
+#include "platform/pluginpath.h"
 #include "window/tamblof.h"
 
 namespace tamblo::select {
 
 namespace {
-
-// The plugin's place, relative to the running binary, as installed and in the build tree alike.
-std::string PluginPath() {
-  std::array<char, PATH_MAX> self{};
-  const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (length <= 0) return {};
-  std::string path(self.data(), static_cast<std::size_t>(length));
-  path.erase(path.rfind('/') + 1);
-  return path + TAMBLO_WAYLAND_PLUGIN;
-}
 
 void OnOK(void* data) { static_cast<TAMBLOf*>(data)->OKbut_Click(); }
 
@@ -32,7 +20,7 @@ void OnClosed(void* data) { static_cast<TAMBLOf*>(data)->Form_Unload(); }
 const TamWlOps* LoadWayland(TAMBLOf& form, bool needDecorations) {
   static TamWlHost host{kTamWlAbi, nullptr, OnOK, OnClosed};
   host.data = &form;
-  const std::string path = PluginPath();
+  const std::string path = platform::BesideBinary(TAMBLO_WAYLAND_PLUGIN);
   // Never unloaded: a plugin that declined has closed its connection, and one that started runs to the end.
   void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return nullptr;

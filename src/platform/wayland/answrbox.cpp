@@ -17,17 +17,6 @@ bool IsWordChar(char32_t ch) {
 // The blanks that end a word for a double click, as C's isspace has them.
 bool IsBlank(char32_t ch) { return ch == U' ' || (ch >= U'\t' && ch <= U'\r'); }
 
-// The part of `text` a single-line box takes: up to its first line break, without control characters.
-Text SingleLine(const Text& text) {
-  Text kept;
-  kept.reserve(text.size());
-  for (const char32_t ch : text) {
-    if (IsLineBreak(ch)) break;
-    if (!IsControl(ch)) kept.push_back(ch);
-  }
-  return kept;
-}
-
 }  // namespace
 
 AnswrBox::AnswrBox() {
