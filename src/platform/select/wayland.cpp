@@ -7,6 +7,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/fltk/fontsetup.h"
 #include "window/tamblof.h"
 
 namespace tamblo::select {
@@ -30,7 +31,7 @@ void OnClosed(void* data) { static_cast<TAMBLOf*>(data)->Form_Unload(); }
 }  // namespace
 
 const TamWlOps* LoadWayland(TAMBLOf& form, bool needDecorations) {
-  static TamWlHost host{kTamWlAbi, nullptr, OnOK, OnClosed};
+  static TamWlHost host{kTamWlAbi, nullptr, OnOK, OnClosed, fltk::AwaitFontSetup};
   host.data = &form;
   const std::string path = PluginPath();
   // Never unloaded: a plugin that declined has closed its connection, and one that started runs to the end.

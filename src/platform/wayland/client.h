@@ -119,9 +119,10 @@ void PaintQuery(pixman_image_t* image, int scale);
 int Px(int twips);
 bool Inside(const layout::Box& box, double x, double y);
 
-// Opens the first frame's fonts on a thread of its own while the main thread connects and maps the window; every
-// fcft call on the main thread waits for it first (FontOfPoints). AwaitFontSetup joins it; idempotent.
-void StartFontSetup();
+// Opens the first frame's fonts on a thread of its own while the main thread connects and maps the window, once
+// awaitHost has returned (the binary's fontconfig set-up ended); every fcft call on the main thread waits for the
+// thread first (FontOfPoints). AwaitFontSetup joins it; idempotent.
+void StartFontSetup(void (*awaitHost)());
 void AwaitFontSetup();
 // Fonts through fcft, opened once: by design font and size in pixels at scale 1.
 fcft_font* FontOf(const layout::Font& font, int scale);

@@ -2,11 +2,13 @@
 // list, as the X11 front end's fallback driver does: the same fontconfig family ("sans", FLTK's Helvetica) and sizes.
 //
 // Why a start-up thread: fontconfig reading its configuration and caches and fcft opening the first fonts took most
-// of the time from the plugin's start to the first frame, and they need nothing from the compositor. So they run on
-// a thread of its own while the main thread connects, binds the globals and waits for the window's first configure,
-// and the main thread joins it before its first fcft call; from then on the plugin has its one thread, and the event
-// loop runs on it alone. No fcft or fontconfig call is made from both threads at once: the main thread makes none
-// until the join. What it buys is in bench/sway's "exec → first frame".
+// of the time from exec to the first frame, and they need nothing from the compositor. So the binary starts
+// fontconfig's set-up on a thread before it asks the session bus and loads the plugin (host->awaitFonts ends it),
+// and the plugin's own thread waits for that and opens the first frame's fonts while the main thread connects,
+// binds the globals and waits for the window's first configure. The main thread joins it before its first fcft
+// call; from then on the plugin has its one thread, and the event loop runs on it alone. No fcft or fontconfig call
+// is made from two threads at once: each thread waits for the one before it. What it buys is in bench/sway's
+// "exec → first frame".
 #include "platform/wayland/fcftapi.h"
 
 #include <pthread.h>
@@ -34,6 +36,7 @@ const fcft_glyph* GlyphOf(fcft_font* font, char32_t ch) {
 
 pthread_t gSetUp{};
 bool gSetUpRunning = false;
+void (*gAwaitHost)() = nullptr;
 
 fcft_font* OpenFont(double points, bool bold, int scale) {
   static bool initialised = false;
@@ -55,6 +58,7 @@ fcft_font* OpenFont(double points, bool bold, int scale) {
 
 // The query window's fonts at scale 1, as its first frame draws them.
 void* SetUpFonts(void* /*unused*/) {
+  gAwaitHost();
   for (const layout::Font& font : {layout::kPromptFont, layout::kWindowFont, layout::kOKbutFont}) {
     OpenFont(font.points, font.bold, 1);
   }
@@ -63,7 +67,8 @@ void* SetUpFonts(void* /*unused*/) {
 
 }  // namespace
 
-void StartFontSetup() {
+void StartFontSetup(void (*awaitHost)()) {
+  gAwaitHost = awaitHost;
   // Signals stay with the main thread, whose handlers end Tamblo.
   sigset_t all;
   sigset_t before;
@@ -71,6 +76,7 @@ void StartFontSetup() {
   pthread_sigmask(SIG_SETMASK, &all, &before);
   gSetUpRunning = pthread_create(&gSetUp, nullptr, SetUpFonts, nullptr) == 0;
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (!gSetUpRunning) awaitHost();
 }
 
 void AwaitFontSetup() {

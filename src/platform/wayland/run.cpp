@@ -137,7 +137,7 @@ extern "C" [[gnu::visibility("default")]] const TamWlOps* tamblo_wayland_start(c
                                                                                 int needDecorations) {
   using namespace tamblo::wayland;  // NOLINT(google-build-using-namespace)
   if (host == nullptr || host->abi != kTamWlAbi) return nullptr;
-  StartFontSetup();
+  StartFontSetup(host->awaitFonts);
   if (!Connect(needDecorations != 0)) {
     // The X11 front end that takes over uses fontconfig itself, so the thread ends first.
     AwaitFontSetup();
