@@ -12,6 +12,7 @@ import argparse
 import json
 import os
 import select
+import shutil
 import signal
 import socket
 import struct
@@ -98,10 +99,33 @@ def start_bus(session):
     return bus.stdout.readline().decode().strip()
 
 
-def candidates(session, bus):
+def install_variants(session):
+    """Copies each of BENCH_VARIANTS' builds ("name=/path/to/tamblo ...", its plugins at ../lib/tamblo as in a build
+    tree) into the session's folder, readable by the session's user, and names it a native candidate."""
+    variants = {}
+    for item in os.environ.get("BENCH_VARIANTS", "").split():
+        name, path = item.split("=", 1)
+        tree = os.path.join(session.dir, "variant-" + name)
+        os.makedirs(os.path.join(tree, "src"))
+        shutil.copytree(os.path.join(os.path.dirname(path), os.pardir, "lib", "tamblo"),
+                        os.path.join(tree, "lib", "tamblo"))
+        variants["native " + name] = shutil.copy2(path, os.path.join(tree, "src", "tamblo"))
+        for root, dirs, _ in os.walk(tree):
+            for d in dirs:
+                os.chmod(os.path.join(root, d), 0o755)
+        os.chmod(tree, 0o755)
+        NAMES["native " + name] = f"Tamblo, native Wayland ({name}: {path})"
+        SHELLS["native " + name] = "xdg_shell"
+        ORDER.insert(ORDER.index("xwayland"), "native " + name)
+    return variants
+
+
+def candidates(session, bus, variants):
     env = dict(session.env, DBUS_SESSION_BUS_ADDRESS=bus)
-    tamblo = [session.tamblo, "[Your name?]", "[/bin/true]", "[L=3]"]
+    args = ["[Your name?]", "[/bin/true]", "[L=3]"]
+    tamblo = [session.tamblo, *args]
     return {
+        **{name: ([path, *args], MAIN_TITLE, env) for name, path in variants.items()},
         "native": (tamblo, MAIN_TITLE, env),
         "xwayland": (tamblo, MAIN_TITLE, dict(env, TAMBLO_BACKEND="x11")),
         "zenity": (["zenity", "--entry", "--hide-text", "--title", ZENITY_TITLE, "--text", "Your name?"],
@@ -234,7 +258,7 @@ def main():
         events, commands = Ipc(sock), Ipc(sock)
         if not events.request(IPC_SUBSCRIBE, '["window"]').get("success"):
             raise RuntimeError("sway refused the subscription to window events")
-        cands = candidates(session, bus)
+        cands = candidates(session, bus, install_variants(session))
         log(f"sway on {session.env['WAYLAND_DISPLAY']}, Xwayland on {session.display}; warm-up round (not counted)")
         for c in ORDER:
             run_one(session, events, commands, c, *cands[c], a.settle)

@@ -37,6 +37,8 @@ void* SetUpFonts(void* /*unused*/) {
 }  // namespace
 
 void StartFontSetup() {
+  // A set-up the Linux seam started before it fell back to X11 carries on.
+  if (gRunning) return;
   // Signals stay with the main thread, whose handlers end Tamblo.
   sigset_t all;
   sigset_t before;

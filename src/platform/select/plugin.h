@@ -1,14 +1,14 @@
 // The seam between the Linux binary and libtamblo-wayland, the plugin that shows Tamblo's windows on a Wayland
 // compositor. The binary loads it only in a Wayland session (choose.h), so an X11 run loads nothing. Only C types
 // cross here (plain structs, function pointers, UTF-8), the plugin exports a single extern "C" function, and the
-// binary gains no library of the plugin's. Every call, both ways, runs on the main thread; the plugin calls the
-// host from inside its event loop, and the host may call the plugin's operations from there.
+// binary gains no library of the plugin's. Every call, both ways, runs on the main thread but awaitFonts; the plugin
+// calls the host from inside its event loop, and the host may call the plugin's operations from there.
 #pragma once
 
 #include <cstddef>
 
 // Raised whenever either side's structures change shape.
-inline constexpr unsigned kTamWlAbi = 1;
+inline constexpr unsigned kTamWlAbi = 2;
 
 // The query window's controls whose text the host sets, as platform::Control.
 enum TamWlControl : int { kTamWlPrompt = 0, kTamWlAnswr = 1, kTamWlEMsg = 2 };
@@ -24,6 +24,9 @@ struct TamWlHost {
   void (*okClicked)(void* data);
   // The compositor asked to close the query window; the loop returns kTamWlClosed once this returns.
   void (*closed)(void* data);
+  // Waits until fontconfig's set-up, which the binary starts before it loads the plugin, has ended. The plugin calls
+  // it once, from its own start-up thread, before its first font call, and makes no other call meanwhile.
+  void (*awaitFonts)();
 };
 
 // What the binary calls in the plugin, each with the contract of its namesake in platform.h.

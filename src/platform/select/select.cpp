@@ -7,6 +7,7 @@
 
 #include "platform/a11y/switch.h"
 #include "platform/design/failbox.h"
+#include "platform/fltk/fontsetup.h"
 #include "platform/fltk/seam.h"
 #include "platform/fltk/startup.h"
 #include "platform/platform.h"
@@ -44,13 +45,20 @@ void Keep(void* arg, const char* utf8, std::size_t bytes) {
 bool OpenWindow(TAMBLOf& form) {
   posix::GuardProcess();
   const select::Choice choice = select::ChooseFromEnvironment();
+  // fontconfig's set-up overlaps the bus's answer, the plugin's loading and its connection; the plugin waits for it
+  // before its first font, and on a fall back to X11 FLTK's first font does.
+  if (choice != select::Choice::X11) fltk::StartFontSetup();
   // Screen readers reach only the X11 window so far, so a session that runs one keeps it unless Wayland is forced.
   if (choice == select::Choice::ForceWayland ||
       (choice == select::Choice::TryWayland && !a11y::AccessibilityOnNow(kAskBusMs))) {
     gWayland = select::LoadWayland(form, choice == select::Choice::TryWayland);
     if (gWayland != nullptr) return gWayland->openWindow() != 0;
     gWaylandOnly = choice == select::Choice::ForceWayland;
-    if (gWaylandOnly) return false;
+    if (gWaylandOnly) {
+      // No font follows, so the thread ends before Tamblo does.
+      fltk::AwaitFontSetup();
+      return false;
+    }
   }
   return fltk::OpenWindow(form);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/fltk/fontsetup.h"
 #include "platform/pluginpath.h"
 #include "window/tamblof.h"
 
@@ -18,7 +19,7 @@ void OnClosed(void* data) { static_cast<TAMBLOf*>(data)->Form_Unload(); }
 }  // namespace
 
 const TamWlOps* LoadWayland(TAMBLOf& form, bool needDecorations) {
-  static TamWlHost host{kTamWlAbi, nullptr, OnOK, OnClosed};
+  static TamWlHost host{kTamWlAbi, nullptr, OnOK, OnClosed, fltk::AwaitFontSetup};
   host.data = &form;
   const std::string path = platform::BesideBinary(TAMBLO_WAYLAND_PLUGIN);
   // Never unloaded: a plugin that declined has closed its connection, and one that started runs to the end.

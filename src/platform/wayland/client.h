@@ -68,6 +68,8 @@ struct Client {
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
   xkb_compose_state* compose = nullptr;
+  int pendingKeymap = -1;  // the compositor's keymap, kept uncompiled until FinishKeyboard
+  std::uint32_t pendingKeymapSize = 0;
   int repeatRate = 25;  // keys a second, 0 for none
   int repeatDelay = 600;
   std::uint32_t repeatKey = 0;
@@ -117,6 +119,11 @@ void PaintQuery(pixman_image_t* image, int scale);
 int Px(int twips);
 bool Inside(const layout::Box& box, double x, double y);
 
+// Opens the first frame's fonts on a thread of its own while the main thread connects and maps the window, once
+// awaitHost has returned (the binary's fontconfig set-up ended); every fcft call on the main thread waits for the
+// thread first (FontOfPoints). AwaitFontSetup joins it; idempotent.
+void StartFontSetup(void (*awaitHost)());
+void AwaitFontSetup();
 // Fonts through fcft, opened once: by design font and size in pixels at scale 1.
 fcft_font* FontOf(const layout::Font& font, int scale);
 fcft_font* FontOfPoints(double points, bool bold, int scale);
@@ -153,6 +160,8 @@ void FillRect(pixman_image_t* image, int x, int y, int width, int height, std::u
 
 // The keyboard, the pointer and the clipboard, set up from the seat's capabilities.
 void SetUpKeyboard();
+// Compiles the keymap and the compose table, which no key needs before the first frame is out; idempotent.
+void FinishKeyboard();
 void SetUpPointer();
 void SetUpClipboard();
 // The clipboard's text, read now; empty when it holds none.

@@ -1,8 +1,21 @@
 // Text through fcft, which finds a font for each character the primary font lacks through fontconfig's fallback
 // list, as the X11 front end's fallback driver does: the same fontconfig family ("sans", FLTK's Helvetica) and sizes.
+//
+// Why a start-up thread: fontconfig reading its configuration and caches and fcft opening the first fonts took most
+// of the time from exec to the first frame, and they need nothing from the compositor. So the binary starts
+// fontconfig's set-up on a thread before it asks the session bus and loads the plugin (host->awaitFonts ends it),
+// and the plugin's own thread waits for that and opens the first frame's fonts while the main thread connects,
+// binds the globals and waits for the window's first configure. The main thread joins it before its first fcft
+// call; from then on the plugin has its one thread, and the event loop runs on it alone. No fcft or fontconfig call
+// is made from two threads at once: each thread waits for the one before it. What it buys is in bench/sway's
+// "exec → first frame".
 #include "platform/wayland/fcftapi.h"
 
+#include <pthread.h>
+
+#include <csignal>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <tuple>
 
@@ -21,9 +34,11 @@ const fcft_glyph* GlyphOf(fcft_font* font, char32_t ch) {
   return fcft_rasterize_char_utf32(font, static_cast<std::uint32_t>(ch), FCFT_SUBPIXEL_NONE);
 }
 
-}  // namespace
+pthread_t gSetUp{};
+bool gSetUpRunning = false;
+void (*gAwaitHost)() = nullptr;
 
-fcft_font* FontOfPoints(double points, bool bold, int scale) {
+fcft_font* OpenFont(double points, bool bold, int scale) {
   static bool initialised = false;
   static std::map<std::tuple<int, bool>, fcft_font*> fonts;
   if (!initialised) {
@@ -39,6 +54,40 @@ fcft_font* FontOfPoints(double points, bool bold, int scale) {
   fcft_font* font = fcft_from_name(1, names, nullptr);
   fonts.emplace(key, font);
   return font;
+}
+
+// The query window's fonts at scale 1, as its first frame draws them.
+void* SetUpFonts(void* /*unused*/) {
+  gAwaitHost();
+  for (const layout::Font& font : {layout::kPromptFont, layout::kWindowFont, layout::kOKbutFont}) {
+    OpenFont(font.points, font.bold, 1);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void StartFontSetup(void (*awaitHost)()) {
+  gAwaitHost = awaitHost;
+  // Signals stay with the main thread, whose handlers end Tamblo.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  gSetUpRunning = pthread_create(&gSetUp, nullptr, SetUpFonts, nullptr) == 0;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (!gSetUpRunning) awaitHost();
+}
+
+void AwaitFontSetup() {
+  if (!gSetUpRunning) return;
+  gSetUpRunning = false;
+  pthread_join(gSetUp, nullptr);
+}
+
+fcft_font* FontOfPoints(double points, bool bold, int scale) {
+  AwaitFontSetup();
+  return OpenFont(points, bold, scale);
 }
 
 fcft_font* FontOf(const layout::Font& font, int scale) { return FontOfPoints(font.points, font.bold, scale); }

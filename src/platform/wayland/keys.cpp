@@ -14,12 +14,9 @@ namespace tamblo::wayland {
 
 namespace {
 
-void OnKeymap(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
+// Compiles a keymap the compositor sent, and closes its fd.
+void CompileKeymap(std::int32_t fd, std::uint32_t size) {
   Client& c = TheClient();
-  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
-    close(fd);
-    return;
-  }
   void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   close(fd);
   if (map == MAP_FAILED) return;
@@ -31,6 +28,22 @@ void OnKeymap(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t format, s
   xkb_keymap_unref(c.keymap);
   c.keymap = keymap;
   c.keyState = xkb_state_new(keymap);
+}
+
+void OnKeymap(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
+  Client& c = TheClient();
+  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+    close(fd);
+    return;
+  }
+  // Before the first frame the keymap waits: compiling it takes milliseconds no key needs until the window shows.
+  if (c.xkb == nullptr) {
+    if (c.pendingKeymap >= 0) close(c.pendingKeymap);
+    c.pendingKeymap = fd;
+    c.pendingKeymapSize = size;
+    return;
+  }
+  CompileKeymap(fd, size);
 }
 
 void OnEnter(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface,
@@ -136,11 +149,17 @@ const wl_keyboard_listener kKeyboardListener{OnKeymap, OnEnter, OnLeave, OnKey, 
 
 void SetUpKeyboard() {
   Client& c = TheClient();
-  if (c.xkb == nullptr) c.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  if (c.xkb == nullptr) return;
   c.keyboard = wl_seat_get_keyboard(c.seat);
   wl_keyboard_add_listener(c.keyboard, &kKeyboardListener, nullptr);
-  if (c.repeatFd >= 0) return;
+}
+
+void FinishKeyboard() {
+  Client& c = TheClient();
+  if (c.xkb != nullptr) return;
+  c.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (c.xkb == nullptr) return;
+  if (c.pendingKeymap >= 0) CompileKeymap(c.pendingKeymap, c.pendingKeymapSize);
+  c.pendingKeymap = -1;
   // The compose table follows the locale, as libX11's does: LC_ALL, LC_CTYPE, LANG.
   const char* locale = std::getenv("LC_ALL");
   if (locale == nullptr || *locale == '\0') locale = std::getenv("LC_CTYPE");

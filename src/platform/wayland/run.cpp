@@ -98,6 +98,8 @@ std::size_t ActivationToken(char* out, std::size_t size) {
 
 bool Loop(bool (*done)()) {
   Client& c = TheClient();
+  // The first frame is out by the time a loop runs.
+  FinishKeyboard();
   while (!c.lost && !done()) {
     if (wl_display_dispatch_pending(c.display) < 0) break;
     DeliverOK();
@@ -135,7 +137,12 @@ extern "C" [[gnu::visibility("default")]] const TamWlOps* tamblo_wayland_start(c
                                                                                 int needDecorations) {
   using namespace tamblo::wayland;  // NOLINT(google-build-using-namespace)
   if (host == nullptr || host->abi != kTamWlAbi) return nullptr;
-  if (!Connect(needDecorations != 0)) return nullptr;
+  StartFontSetup(host->awaitFonts);
+  if (!Connect(needDecorations != 0)) {
+    // The X11 front end that takes over uses fontconfig itself, so the thread ends first.
+    AwaitFontSetup();
+    return nullptr;
+  }
   TheClient().host = host;
   static TamWlOps ops{};
   ops.openWindow = OpenWindow;
