@@ -30,13 +30,14 @@ PLUGIN_DIR = os.environ["TAMBLO_PLUGIN_DIR"]
 
 USER = "tamblo-e2e"
 X11_SOCKETS = "/tmp/.X11-unix"
+OUTPUT = "HEADLESS-1"
 SIZE = (1280, 1024)
 # The characters beyond printable ASCII that the tests type; the virtual keyboard has a key for each.
 EXTRA_CHARACTERS = "éÄö€ß中文"
 
 CONFIG = """\
 xwayland enable
-output HEADLESS-1 mode {width}x{height} position 0 0 scale 1
+output {output} mode {width}x{height} position 0 0 scale 1
 focus_follows_mouse no
 exec env > "$XDG_RUNTIME_DIR/sway-env.part" && mv "$XDG_RUNTIME_DIR/sway-env.part" "$XDG_RUNTIME_DIR/sway-env"
 """
@@ -115,7 +116,7 @@ class SwaySession(Display):
             self._own(path, 0o700)
         config = os.path.join(self.dir, "sway.config")
         with open(config, "w", encoding="utf-8") as out:
-            out.write(CONFIG.format(width=SIZE[0], height=SIZE[1]))
+            out.write(CONFIG.format(output=OUTPUT, width=SIZE[0], height=SIZE[1]))
         # pixman: sway draws in software, as CI machines have no GPU.
         sway_env = dict(PATH=os.environ.get("PATH", "/usr/bin:/bin"), HOME=home, XDG_RUNTIME_DIR=runtime,
                         WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman", **UTF8_ENV)
@@ -261,18 +262,23 @@ class SwaySession(Display):
         outer, inner = view["rect"], view["window_rect"]
         return outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"]
 
-    def shot(self, window):
-        """A screenshot of the window's surface (grim, as the session's user)."""
+    def shot(self, window, scale=1):
+        """A screenshot of the window's surface (grim, as the session's user), in the pixels of an output at scale."""
         left, top, width, height = self.content_rect(window)
-        out = self.run_as_user(["grim", "-t", "ppm", "-g", f"{left},{top} {width}x{height}", "-"]).stdout
+        out = self.run_as_user(["grim", "-t", "ppm", "-s", str(scale), "-g", f"{left},{top} {width}x{height}",
+                                "-"]).stdout
         return Shot(out)
 
-    def wait_shot(self, window, what, predicate, timeout=WAIT):
+    def wait_shot(self, window, what, predicate, timeout=WAIT, scale=1):
         def probe():
-            shot = self.shot(window)
+            shot = self.shot(window, scale)
             return shot if predicate(shot) else None
 
         return wait_for(what, probe, timeout)
+
+    def scale_output(self, scale):
+        """Sets the output's scale, as a user does in sway's configuration."""
+        self.swaymsg("output", OUTPUT, "scale", str(scale))
 
     def copy(self, data):
         """Puts data on the Wayland clipboard; wl-copy serves it until the session closes or another owner comes."""

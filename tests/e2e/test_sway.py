@@ -9,7 +9,7 @@ import subprocess
 import unittest
 
 from harness import FAIL_TITLE, MAIN_TITLE, Run, XTestCase
-from screen import ANSWR, EMSG, PROMPT, WINDOW, bluish, dark, inked_on_white, px, rect, share
+from screen import ANSWR, EMSG, PROMPT, WINDOW, bluish, dark, inked_on_white, px, rect, share, sharp_edge
 from swaysession import PLUGIN_DIR, SwaySession
 from xharness import wait_for
 
@@ -167,6 +167,34 @@ class Sway(XTestCase):
             size = view["window_rect"]["width"], view["window_rect"]["height"]
             self.assertEqual(size, (px(WINDOW[2], self.dpi), px(WINDOW[3], self.dpi)))
             self.save_shot(self.drawn(window), "window")
+
+    @native_only
+    def test_window_is_drawn_at_the_output_scale(self):
+        # A window drawn at scale 1 and enlarged by the compositor has either only the shades of its scale-1
+        # rendering (pixels repeated) or soft edges (pixels blended); text rasterised at the output's scale has
+        # edge shades of its own and edges one pixel sharp.
+        with self.start("[Your name and address, please]", "[tamblo_recorder]") as run:
+            window = run.window()
+            plain = self.drawn(window).pixels(rect(PROMPT, self.dpi))
+            shades = set(plain)
+            self.addCleanup(self.x.scale_output, 1)
+            for scale in (2, 1.5):
+                with self.subTest(scale=scale):
+                    self.x.scale_output(scale)
+                    # The output shrinks in logical pixels; sway leaves a floating window where it was.
+                    self.x.swaymsg(f"[con_id={window}]", "move", "position", "center")
+                    dpi = round(self.dpi * scale)
+                    size = px(WINDOW[2], dpi), px(WINDOW[3], dpi)
+
+                    # Until sway has redrawn the whole window, part of it is still black.
+                    def sharp(shot):
+                        prompt = shot.pixels(rect(PROMPT, dpi))
+                        return ((shot.width, shot.height) == size and inked_on_white(prompt)
+                                and not set(prompt) <= shades and sharp_edge(shot, rect(PROMPT, dpi))
+                                and share(shot.pixels((0, 0, shot.width, shot.height)), (0, 0, 0)) < 0.2)
+
+                    shot = self.x.wait_shot(window, f"the prompt to be drawn at scale {scale}", sharp, scale=scale)
+                    self.save_shot(shot, f"scale-{scale}")
 
     def test_window_shell_follows_the_front_end(self):
         rows = [
