@@ -172,28 +172,31 @@ class Sway(XTestCase):
     def test_window_is_drawn_at_the_output_scale(self):
         # A window drawn at scale 1 and enlarged by the compositor has either only the shades of its scale-1
         # rendering (pixels repeated) or soft edges (pixels blended); text rasterised at the output's scale has
-        # edge shades of its own and edges one pixel sharp.
+        # edge shades of its own and edges one pixel sharp. sway 1.7 offers no fractional scaling: at 1.5 it
+        # tells the window 2 and shrinks its buffer through a filter that blurs as an enlargement does, so there
+        # only the window's size and drawing are checked.
+        rows = [(2, True), (1.5, False)]
         with self.start("[Your name and address, please]", "[tamblo_recorder]") as run:
             window = run.window()
-            plain = self.drawn(window).pixels(rect(PROMPT, self.dpi))
-            shades = set(plain)
+            shades = set(self.drawn(window).pixels(rect(PROMPT, self.dpi)))
             self.addCleanup(self.x.scale_output, 1)
-            for scale in (2, 1.5):
+            for scale, sharp in rows:
                 with self.subTest(scale=scale):
                     self.x.scale_output(scale)
                     # The output shrinks in logical pixels; sway leaves a floating window where it was.
                     self.x.swaymsg(f"[con_id={window}]", "move", "position", "center")
                     dpi = round(self.dpi * scale)
                     size = px(WINDOW[2], dpi), px(WINDOW[3], dpi)
+                    bounds = rect(PROMPT, dpi)
 
                     # Until sway has redrawn the whole window, part of it is still black.
-                    def sharp(shot):
-                        prompt = shot.pixels(rect(PROMPT, dpi))
+                    def drawn(shot):
+                        prompt = shot.pixels(bounds)
                         return ((shot.width, shot.height) == size and inked_on_white(prompt)
-                                and not set(prompt) <= shades and sharp_edge(shot, rect(PROMPT, dpi))
-                                and share(shot.pixels((0, 0, shot.width, shot.height)), (0, 0, 0)) < 0.2)
+                                and share(shot.pixels((0, 0, shot.width, shot.height)), (0, 0, 0)) < 0.2
+                                and (not sharp or (not set(prompt) <= shades and sharp_edge(shot, bounds))))
 
-                    shot = self.x.wait_shot(window, f"the prompt to be drawn at scale {scale}", sharp, scale=scale)
+                    shot = self.x.wait_shot(window, f"the prompt to be drawn at scale {scale}", drawn, scale=scale)
                     self.save_shot(shot, f"scale-{scale}")
 
     def test_window_shell_follows_the_front_end(self):
