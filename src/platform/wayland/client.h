@@ -15,6 +15,7 @@
 #include "platform/wayland/answrbox.h"
 #include "types/text.h"
 #include "fractional-scale-v1-client.h"
+#include "text-input-unstable-v3-client.h"
 #include "viewporter-client.h"
 #include "xdg-activation-v1-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
@@ -62,6 +63,9 @@ struct Client {
   xdg_activation_v1* activation = nullptr;
   wp_viewporter* viewporter = nullptr;
   wp_fractional_scale_manager_v1* fractionalScale = nullptr;
+  zwp_text_input_manager_v3* textInputManager = nullptr;
+  zwp_text_input_v3* textInput = nullptr;
+  wl_surface* textInputOn = nullptr;  // the surface with the seat's text-input focus
   wl_seat* seat = nullptr;
   wl_keyboard* keyboard = nullptr;
   wl_pointer* pointer = nullptr;
@@ -92,6 +96,8 @@ struct Client {
   Text prompt;
   Text emsg;
   AnswrBox answr;
+  int answrCaretX = 0;  // the caret's place in the answer's text, in buffer pixels, as last drawn
+  Text preedit;        // an input method's text being composed, drawn at the caret but not part of the answer
   int answrScroll = 0;  // how far the answer's text is scrolled left, in buffer pixels at the query window's scale
   Focus focus = Focus::Answr;
   bool failureUp = false;
@@ -170,6 +176,10 @@ void SetUpPointer();
 void SetUpClipboard();
 // The clipboard's text, read now; empty when it holds none.
 Text ReadClipboard();
+// Input methods: the seat's text input, made once; enabled, with content type and caret, while the answer box has
+// the focus, disabled otherwise (textinput.cpp).
+void SetUpTextInput();
+void SyncTextInput();
 // Ends any key repeat.
 void StopRepeat();
 void RepeatKey();

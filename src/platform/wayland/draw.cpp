@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/wayland/client.h"
+#include "platform/wayland/imedit.h"
 #include "platform/wayland/wrap.h"
 
 namespace tamblo::wayland {
@@ -74,8 +75,13 @@ void PaintAnswr(pixman_image_t* image, double scale) {
   if (font == nullptr) return;
   const int inset = Scaled(kTextInset, scale);
   const Rect inner{r.x + inset, r.y + t, r.width - 2 * inset, r.height - 2 * t};
+  // An input method's preedit shows at the caret, masked as the answer is, and the caret follows it.
   Text shown = c.answr.ShownText();
-  const double caretX = Measure(font, shown.data(), c.answr.Caret());
+  Text preedit = ShownPreedit(c.preedit, c.answr.Masked());
+  shown.insert(c.answr.Caret(), preedit);
+  c.answrCaretX = static_cast<int>(Measure(font, shown.data(), c.answr.Caret()));
+  const double caretX = Measure(font, shown.data(), c.answr.Caret() + preedit.size());
+  Wipe(preedit);
   const double textWidth = Measure(font, shown.data(), shown.size());
   c.answrScroll = ScrollFor(c.answrScroll, static_cast<int>(caretX), static_cast<int>(textWidth), inner.width,
                             LineHeight(font) / 2);
@@ -83,7 +89,7 @@ void PaintAnswr(pixman_image_t* image, double scale) {
   const int baseline = r.y + (r.height - LineHeight(font)) / 2 + font->ascent;
   Clip(image, inner);
   const bool focused = c.keyboardOn == c.query.surface && c.focus == Focus::Answr && !c.failureUp;
-  if (c.answr.HasSelection() && focused) {
+  if (c.answr.HasSelection() && focused && c.preedit.empty()) {
     const int from = left + static_cast<int>(Measure(font, shown.data(), c.answr.SelStart()));
     const int to = left + static_cast<int>(Measure(font, shown.data(), c.answr.SelEnd()));
     FillRect(image, from, baseline - font->ascent, to - from, LineHeight(font), kSelection);

@@ -199,6 +199,8 @@ void Redraw(Window& window) {
   wl_surface_attach(window.surface, buffer, 0, 0);
   wl_surface_damage(window.surface, 0, 0, window.width, window.height);
   wl_surface_commit(window.surface);
+  // The query window is drawn anew after each change of focus, mask or caret, which an input method follows.
+  if (&window == &c.query) SyncTextInput();
 }
 
 }  // namespace tamblo::wayland
