@@ -26,6 +26,7 @@ TAMBLO = os.environ["TAMBLO_BIN"]
 RECORDER = os.environ["TAMBLO_RECORDER"]
 VKBD = os.environ["TAMBLO_VKBD"]
 XI2LISTEN = os.environ["TAMBLO_XI2LISTEN"]
+IMCLIENT = os.environ.get("TAMBLO_IMCLIENT")
 PLUGIN_DIR = os.environ["TAMBLO_PLUGIN_DIR"]
 
 USER = "tamblo-e2e"
@@ -149,6 +150,7 @@ class SwaySession(Display):
         self.recorder = shutil.copy2(RECORDER, os.path.join(bin_dir, os.path.basename(RECORDER)))
         self.vkbd = shutil.copy2(VKBD, os.path.join(bin_dir, "tamblo_vkbd"))
         self.xi2listen = shutil.copy2(XI2LISTEN, os.path.join(bin_dir, "tamblo_xi2listen"))
+        self.imclient = IMCLIENT and shutil.copy2(IMCLIENT, os.path.join(bin_dir, "tamblo_imclient"))
         for root, dirs, _ in os.walk(tree):
             for name in dirs:
                 os.chmod(os.path.join(root, name), 0o755)
@@ -291,6 +293,10 @@ class SwaySession(Display):
         wait_for("wl-copy to own the clipboard",
                  lambda: self.run_as_user(["wl-paste", "--no-newline"], check=False).stdout == data)
 
+    def input_method(self, text):
+        """Starts the seat's input method (tamblo_imclient), which commits text to each text input activated."""
+        return InputMethod(self, text)
+
     def listen_for_raw_keys(self):
         """Starts an XInput 2 listener on sway's X display, once it listens."""
         return RawKeys(self)
@@ -321,4 +327,34 @@ class RawKeys:
         return [int(line.split()[1]) for line in self._lines() if line.startswith("key ")]
 
     def stop(self):
+        end_process(self.proc)
+
+
+class InputMethod:
+    """The test input method as the session's user: contents() gives the (purpose, hints) pairs of the text inputs
+    it was activated for, each of which it committed its text to; stop() ends it."""
+
+    def __init__(self, session, text):
+        self.session = session
+        fd, self.out_path = tempfile.mkstemp(prefix="imclient-", suffix=".out", dir=session.dir)
+        with os.fdopen(fd, "wb") as out:
+            self.proc = session.spawn_as_user([session.imclient, text], stdin=subprocess.PIPE, stdout=out,
+                                              name="imclient")
+        wait_for("the input method to bind", self._ready, session.timeout)
+
+    def _lines(self):
+        with open(self.out_path, encoding="utf-8") as text:
+            return text.read().splitlines()
+
+    def _ready(self):
+        if self.proc.poll() is not None:
+            raise AssertionError(f"the input method ended with status {self.proc.returncode}: "
+                                 f"{self.session.log('imclient')!r}")
+        return "ready" in self._lines()
+
+    def contents(self):
+        return [tuple(int(v) for v in line.split()[1:]) for line in self._lines() if line.startswith("content ")]
+
+    def stop(self):
+        self.proc.stdin.close()
         end_process(self.proc)

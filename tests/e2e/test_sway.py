@@ -199,6 +199,27 @@ class Sway(XTestCase):
                     shot = self.x.wait_shot(window, f"the prompt to be drawn at scale {scale}", drawn, scale=scale)
                     self.save_shot(shot, f"scale-{scale}")
 
+    @native_only
+    def test_input_method_commits_under_the_answer_rules(self):
+        # text-input-v3's password purpose (8) with the sensitive_data (0x80) and hidden_text (0x40) hints while
+        # masked; a normal purpose without hints while shown. The 50 committed characters keep 40.
+        rows = [
+            ("masked", [], (8, 0xC0)),
+            ("shown as typed", ["[P=N]"], (0, 0)),
+        ]
+        for name, options, content in rows:
+            with self.subTest(name):
+                method = self.x.input_method("m" * 50)
+                self.addCleanup(method.stop)
+                with self.start("[Name]", "[tamblo_recorder]", *options) as run:
+                    window = run.window()
+                    self.x.activate(window)
+                    wait_for("the input method to be activated", method.contents, self.x.timeout)
+                    self.assertEqual(method.contents()[0], content)
+                    self.x.key("Return")
+                    self.assert_started_with(run, [b"m" * 40])
+                method.stop()
+
     def test_window_shell_follows_the_front_end(self):
         rows = [
             ("chosen by tamblo", {}, "xdg_shell" if NATIVE else "xwayland"),
