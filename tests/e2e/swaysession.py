@@ -332,7 +332,7 @@ class RawKeys:
 
 class InputMethod:
     """The test input method as the session's user: contents() gives the (purpose, hints) pairs of the text inputs
-    it was activated for, each of which it committed its text to; stop() ends it."""
+    it was activated for, each of which it committed its text to; close() ends it."""
 
     def __init__(self, session, text):
         self.session = session
@@ -355,6 +355,6 @@ class InputMethod:
     def contents(self):
         return [tuple(int(v) for v in line.split()[1:]) for line in self._lines() if line.startswith("content ")]
 
-    def stop(self):
+    def close(self):
         self.proc.stdin.close()
         end_process(self.proc)

@@ -7,6 +7,7 @@ and the window's shell is expected to be Xwayland's."""
 import os
 import subprocess
 import unittest
+from contextlib import closing
 
 from harness import FAIL_TITLE, MAIN_TITLE, Run, XTestCase
 from screen import ANSWR, EMSG, PROMPT, WINDOW, bluish, dark, inked_on_white, px, rect, share, sharp_edge
@@ -208,9 +209,8 @@ class Sway(XTestCase):
             ("shown as typed", ["[P=N]"], (0, 0)),
         ]
         for name, options, content in rows:
-            with self.subTest(name):
-                method = self.x.input_method("m" * 50)
-                self.addCleanup(method.stop)
+            # One input method a seat: each row's ends before the next row's starts.
+            with self.subTest(name), closing(self.x.input_method("m" * 50)) as method:
                 with self.start("[Name]", "[tamblo_recorder]", *options) as run:
                     window = run.window()
                     self.x.activate(window)
@@ -218,7 +218,6 @@ class Sway(XTestCase):
                     self.assertEqual(method.contents()[0], content)
                     self.x.key("Return")
                     self.assert_started_with(run, [b"m" * 40])
-                method.stop()
 
     def test_window_shell_follows_the_front_end(self):
         rows = [
