@@ -62,7 +62,8 @@ void OnGlobal(void* /*data*/, wl_registry* registry, std::uint32_t name, const c
     c.fractionalScale =
         Bind<wp_fractional_scale_manager_v1>(registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
   } else if (std::strcmp(interface, zwp_text_input_manager_v3_interface.name) == 0) {
-    c.textInputManager = Bind<zwp_text_input_manager_v3>(registry, name, &zwp_text_input_manager_v3_interface, version, 1);
+    c.textInputManager =
+        Bind<zwp_text_input_manager_v3>(registry, name, &zwp_text_input_manager_v3_interface, version, 1);
   } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && c.seat == nullptr) {
     c.seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
     wl_seat_add_listener(c.seat, &kSeatListener, nullptr);

@@ -102,8 +102,8 @@ void PaintAnswr(pixman_image_t* image, double scale) {
     DrawText(image, font, shown.data(), shown.size(), left, baseline, layout::kAnswrText);
   }
   if (focused) {
-    FillRect(image, left + static_cast<int>(caretX), baseline - font->ascent, Scaled(kCaretWidth, scale), LineHeight(font),
-             layout::kWindowText);
+    FillRect(image, left + static_cast<int>(caretX), baseline - font->ascent, Scaled(kCaretWidth, scale),
+             LineHeight(font), layout::kWindowText);
   }
   Unclip(image);
   Wipe(shown);

@@ -38,7 +38,8 @@ void ApplyImeChange(AnswrBox& box, const ImeChange& change) {
 
 Text ShownPreedit(const Text& preedit, bool masked) {
   if (!masked) return preedit;
-  return Text(preedit.size(), layout::kMaskChar);
+  Text shown(preedit.size(), layout::kMaskChar);
+  return shown;
 }
 
 }  // namespace tamblo::wayland

@@ -89,7 +89,9 @@ void SyncTextInput() {
   }
   const bool masked = c.answr.Masked();
   const double scale = ScaleOf(c.query);
-  const int caretX = Px(layout::kAnswr.left) + 3 + static_cast<int>(std::lround((c.answrCaretX - c.answrScroll) / scale));
+  // The caret in the window's logical pixels: the answer's text starts 3 pixels inside its box.
+  const int caretX =
+      Px(layout::kAnswr.left) + 3 + static_cast<int>(std::lround((c.answrCaretX - c.answrScroll) / scale));
   if (gSent.enabled && gSent.masked == masked && gSent.caretX == caretX) return;
   if (!gSent.enabled) zwp_text_input_v3_enable(c.textInput);
   const ContentType type = ContentTypeFor(masked);
