@@ -104,6 +104,14 @@ def hollow_boxes(shot, bounds, ground):
     return boxes
 
 
+def sharp_edge(shot, bounds, step=230):
+    """True when some pixel in bounds is step levels darker or lighter than the one below it: the edge of a stroke
+    drawn at the screen's own resolution, which a smoothing enlargement spreads over more than one pixel."""
+    x0, y0, x1, y1 = shot._clip(bounds)
+    grey = [[min(shot.pixel(x, y)) for x in range(x0, x1)] for y in range(y0, y1)]
+    return any(abs(a - b) > step for above, below in zip(grey, grey[1:]) for a, b in zip(above, below))
+
+
 def inked_on_white(pixels):
     """True for a label drawn on the window: mostly its white ground, with some dark ink. A window not drawn yet
     is black, which is dark too, so ink alone does not tell."""

@@ -26,17 +26,19 @@ TAMBLO = os.environ["TAMBLO_BIN"]
 RECORDER = os.environ["TAMBLO_RECORDER"]
 VKBD = os.environ["TAMBLO_VKBD"]
 XI2LISTEN = os.environ["TAMBLO_XI2LISTEN"]
+IMCLIENT = os.environ.get("TAMBLO_IMCLIENT")
 PLUGIN_DIR = os.environ["TAMBLO_PLUGIN_DIR"]
 
 USER = "tamblo-e2e"
 X11_SOCKETS = "/tmp/.X11-unix"
+OUTPUT = "HEADLESS-1"
 SIZE = (1280, 1024)
 # The characters beyond printable ASCII that the tests type; the virtual keyboard has a key for each.
 EXTRA_CHARACTERS = "éÄö€ß中文"
 
 CONFIG = """\
 xwayland enable
-output HEADLESS-1 mode {width}x{height} position 0 0 scale 1
+output {output} mode {width}x{height} position 0 0 scale 1
 focus_follows_mouse no
 exec env > "$XDG_RUNTIME_DIR/sway-env.part" && mv "$XDG_RUNTIME_DIR/sway-env.part" "$XDG_RUNTIME_DIR/sway-env"
 """
@@ -115,7 +117,7 @@ class SwaySession(Display):
             self._own(path, 0o700)
         config = os.path.join(self.dir, "sway.config")
         with open(config, "w", encoding="utf-8") as out:
-            out.write(CONFIG.format(width=SIZE[0], height=SIZE[1]))
+            out.write(CONFIG.format(output=OUTPUT, width=SIZE[0], height=SIZE[1]))
         # pixman: sway draws in software, as CI machines have no GPU.
         sway_env = dict(PATH=os.environ.get("PATH", "/usr/bin:/bin"), HOME=home, XDG_RUNTIME_DIR=runtime,
                         WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman", **UTF8_ENV)
@@ -148,6 +150,7 @@ class SwaySession(Display):
         self.recorder = shutil.copy2(RECORDER, os.path.join(bin_dir, os.path.basename(RECORDER)))
         self.vkbd = shutil.copy2(VKBD, os.path.join(bin_dir, "tamblo_vkbd"))
         self.xi2listen = shutil.copy2(XI2LISTEN, os.path.join(bin_dir, "tamblo_xi2listen"))
+        self.imclient = IMCLIENT and shutil.copy2(IMCLIENT, os.path.join(bin_dir, "tamblo_imclient"))
         for root, dirs, _ in os.walk(tree):
             for name in dirs:
                 os.chmod(os.path.join(root, name), 0o755)
@@ -261,18 +264,23 @@ class SwaySession(Display):
         outer, inner = view["rect"], view["window_rect"]
         return outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"]
 
-    def shot(self, window):
-        """A screenshot of the window's surface (grim, as the session's user)."""
+    def shot(self, window, scale=1):
+        """A screenshot of the window's surface (grim, as the session's user), in the pixels of an output at scale."""
         left, top, width, height = self.content_rect(window)
-        out = self.run_as_user(["grim", "-t", "ppm", "-g", f"{left},{top} {width}x{height}", "-"]).stdout
+        out = self.run_as_user(["grim", "-t", "ppm", "-s", str(scale), "-g", f"{left},{top} {width}x{height}",
+                                "-"]).stdout
         return Shot(out)
 
-    def wait_shot(self, window, what, predicate, timeout=WAIT):
+    def wait_shot(self, window, what, predicate, timeout=WAIT, scale=1):
         def probe():
-            shot = self.shot(window)
+            shot = self.shot(window, scale)
             return shot if predicate(shot) else None
 
         return wait_for(what, probe, timeout)
+
+    def scale_output(self, scale):
+        """Sets the output's scale, as a user does in sway's configuration."""
+        self.swaymsg("output", OUTPUT, "scale", str(scale))
 
     def copy(self, data):
         """Puts data on the Wayland clipboard; wl-copy serves it until the session closes or another owner comes."""
@@ -284,6 +292,10 @@ class SwaySession(Display):
             self.spawn_as_user(["wl-copy", "--foreground", "--type", "text/plain;charset=utf-8"], stdin=clip)
         wait_for("wl-copy to own the clipboard",
                  lambda: self.run_as_user(["wl-paste", "--no-newline"], check=False).stdout == data)
+
+    def input_method(self, text):
+        """Starts the seat's input method (tamblo_imclient), which commits text to each text input activated."""
+        return InputMethod(self, text)
 
     def listen_for_raw_keys(self):
         """Starts an XInput 2 listener on sway's X display, once it listens."""
@@ -315,4 +327,34 @@ class RawKeys:
         return [int(line.split()[1]) for line in self._lines() if line.startswith("key ")]
 
     def stop(self):
+        end_process(self.proc)
+
+
+class InputMethod:
+    """The test input method as the session's user: contents() gives the (purpose, hints) pairs of the text inputs
+    it was activated for, each of which it committed its text to; close() ends it."""
+
+    def __init__(self, session, text):
+        self.session = session
+        fd, self.out_path = tempfile.mkstemp(prefix="imclient-", suffix=".out", dir=session.dir)
+        with os.fdopen(fd, "wb") as out:
+            self.proc = session.spawn_as_user([session.imclient, text], stdin=subprocess.PIPE, stdout=out,
+                                              name="imclient")
+        wait_for("the input method to bind", self._ready, session.timeout)
+
+    def _lines(self):
+        with open(self.out_path, encoding="utf-8") as text:
+            return text.read().splitlines()
+
+    def _ready(self):
+        if self.proc.poll() is not None:
+            raise AssertionError(f"the input method ended with status {self.proc.returncode}: "
+                                 f"{self.session.log('imclient')!r}")
+        return "ready" in self._lines()
+
+    def contents(self):
+        return [tuple(int(v) for v in line.split()[1:]) for line in self._lines() if line.startswith("content ")]
+
+    def close(self):
+        self.proc.stdin.close()
         end_process(self.proc)

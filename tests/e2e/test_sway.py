@@ -7,9 +7,10 @@ and the window's shell is expected to be Xwayland's."""
 import os
 import subprocess
 import unittest
+from contextlib import closing
 
 from harness import FAIL_TITLE, MAIN_TITLE, Run, XTestCase
-from screen import ANSWR, EMSG, PROMPT, WINDOW, bluish, dark, inked_on_white, px, rect, share
+from screen import ANSWR, EMSG, PROMPT, WINDOW, bluish, dark, inked_on_white, px, rect, share, sharp_edge
 from swaysession import PLUGIN_DIR, SwaySession
 from xharness import wait_for
 
@@ -167,6 +168,56 @@ class Sway(XTestCase):
             size = view["window_rect"]["width"], view["window_rect"]["height"]
             self.assertEqual(size, (px(WINDOW[2], self.dpi), px(WINDOW[3], self.dpi)))
             self.save_shot(self.drawn(window), "window")
+
+    @native_only
+    def test_window_is_drawn_at_the_output_scale(self):
+        # A window drawn at scale 1 and enlarged by the compositor has either only the shades of its scale-1
+        # rendering (pixels repeated) or soft edges (pixels blended); text rasterised at the output's scale has
+        # edge shades of its own and edges one pixel sharp. sway 1.7 offers no fractional scaling: at 1.5 it
+        # tells the window 2 and shrinks its buffer through a filter that blurs as an enlargement does, so there
+        # only the window's size and drawing are checked.
+        rows = [(2, True), (1.5, False)]
+        with self.start("[Your name and address, please]", "[tamblo_recorder]") as run:
+            window = run.window()
+            shades = set(self.drawn(window).pixels(rect(PROMPT, self.dpi)))
+            self.addCleanup(self.x.scale_output, 1)
+            for scale, sharp in rows:
+                with self.subTest(scale=scale):
+                    self.x.scale_output(scale)
+                    # The output shrinks in logical pixels; sway leaves a floating window where it was.
+                    self.x.swaymsg(f"[con_id={window}]", "move", "position", "center")
+                    dpi = round(self.dpi * scale)
+                    size = px(WINDOW[2], dpi), px(WINDOW[3], dpi)
+                    bounds = rect(PROMPT, dpi)
+
+                    # Until sway has redrawn the whole window, part of it is still black.
+                    def drawn(shot):
+                        prompt = shot.pixels(bounds)
+                        return ((shot.width, shot.height) == size and inked_on_white(prompt)
+                                and share(shot.pixels((0, 0, shot.width, shot.height)), (0, 0, 0)) < 0.2
+                                and (not sharp or (not set(prompt) <= shades and sharp_edge(shot, bounds))))
+
+                    shot = self.x.wait_shot(window, f"the prompt to be drawn at scale {scale}", drawn, scale=scale)
+                    self.save_shot(shot, f"scale-{scale}")
+
+    @native_only
+    def test_input_method_commits_under_the_answer_rules(self):
+        # text-input-v3's password purpose (8) with the sensitive_data (0x80) and hidden_text (0x40) hints while
+        # masked; a normal purpose without hints while shown. The 50 committed characters keep 40.
+        rows = [
+            ("masked", [], (8, 0xC0)),
+            ("shown as typed", ["[P=N]"], (0, 0)),
+        ]
+        for name, options, content in rows:
+            # One input method a seat: each row's ends before the next row's starts.
+            with self.subTest(name), closing(self.x.input_method("m" * 50)) as method:
+                with self.start("[Name]", "[tamblo_recorder]", *options) as run:
+                    window = run.window()
+                    self.x.activate(window)
+                    wait_for("the input method to be activated", method.contents, self.x.timeout)
+                    self.assertEqual(method.contents()[0], content)
+                    self.x.key("Return")
+                    self.assert_started_with(run, [b"m" * 40])
 
     def test_window_shell_follows_the_front_end(self):
         rows = [

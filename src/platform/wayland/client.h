@@ -14,6 +14,9 @@
 #include "platform/select/plugin.h"
 #include "platform/wayland/answrbox.h"
 #include "types/text.h"
+#include "fractional-scale-v1-client.h"
+#include "text-input-unstable-v3-client.h"
+#include "viewporter-client.h"
 #include "xdg-activation-v1-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
 #include "xdg-shell-client.h"
@@ -30,11 +33,14 @@ struct Window {
   zxdg_toplevel_decoration_v1* decoration = nullptr;
   int width = 0;  // the client area in logical pixels
   int height = 0;
-  int scale = 1;  // the buffer's scale: the largest of the outputs the window is on
+  int scale = 1;  // the buffer's integer scale: the largest of the outputs the window is on
+  wp_viewport* viewport = nullptr;  // with fractional scaling: maps the buffer onto the logical size
+  wp_fractional_scale_v1* fractional = nullptr;
+  int preferred = 0;  // the compositor's preferred scale in 120ths, 0 until it says or without fractional scaling
   std::vector<wl_output*> on;  // the outputs the window is on
   bool configured = false;
   bool closeAsked = false;
-  void (*paint)(pixman_image_t* image, int scale) = nullptr;
+  void (*paint)(pixman_image_t* image, double scale) = nullptr;
 };
 
 // An output and its integer scale, as the compositor last reported it.
@@ -55,6 +61,11 @@ struct Client {
   xdg_wm_base* wmBase = nullptr;
   zxdg_decoration_manager_v1* decorations = nullptr;
   xdg_activation_v1* activation = nullptr;
+  wp_viewporter* viewporter = nullptr;
+  wp_fractional_scale_manager_v1* fractionalScale = nullptr;
+  zwp_text_input_manager_v3* textInputManager = nullptr;
+  zwp_text_input_v3* textInput = nullptr;
+  wl_surface* textInputOn = nullptr;  // the surface with the seat's text-input focus
   wl_seat* seat = nullptr;
   wl_keyboard* keyboard = nullptr;
   wl_pointer* pointer = nullptr;
@@ -87,6 +98,8 @@ struct Client {
   Text prompt;
   Text emsg;
   AnswrBox answr;
+  int answrCaretX = 0;  // the caret's place in the answer's text, in buffer pixels, as last drawn
+  Text preedit;        // an input method's text being composed, drawn at the caret but not part of the answer
   int answrScroll = 0;  // how far the answer's text is scrolled left, in buffer pixels at the query window's scale
   Focus focus = Focus::Answr;
   bool failureUp = false;
@@ -115,18 +128,24 @@ void Redraw(Window& window);
 bool Loop(bool (*done)());
 
 // The query window's painting, and the pixel geometry both windows and the pointer share.
-void PaintQuery(pixman_image_t* image, int scale);
+void PaintQuery(pixman_image_t* image, double scale);
 int Px(int twips);
 bool Inside(const layout::Box& box, double x, double y);
+
+// The scale a window is drawn at: the compositor's fractional one when it offers it, else the integer one.
+double ScaleOf(const Window& window);
+// A length in logical pixels as buffer pixels at a scale, and a line's thickness there (at least a pixel).
+int Scaled(int logical, double scale);
+int Thick(double scale);
 
 // Opens the first frame's fonts on a thread of its own while the main thread connects and maps the window, once
 // awaitHost has returned (the binary's fontconfig set-up ended); every fcft call on the main thread waits for the
 // thread first (FontOfPoints). AwaitFontSetup joins it; idempotent.
 void StartFontSetup(void (*awaitHost)());
 void AwaitFontSetup();
-// Fonts through fcft, opened once: by design font and size in pixels at scale 1.
-fcft_font* FontOf(const layout::Font& font, int scale);
-fcft_font* FontOfPoints(double points, bool bold, int scale);
+// Fonts through fcft, opened once: by design font and size in pixels at scale 1, times the scale.
+fcft_font* FontOf(const layout::Font& font, double scale);
+fcft_font* FontOfPoints(double points, bool bold, double scale);
 // A rectangle in buffer pixels.
 struct Rect {
   int x, y, width, height;
@@ -166,13 +185,17 @@ void SetUpPointer();
 void SetUpClipboard();
 // The clipboard's text, read now; empty when it holds none.
 Text ReadClipboard();
+// Input methods: the seat's text input, made once; enabled, with content type and caret, while the answer box has
+// the focus, disabled otherwise (textinput.cpp).
+void SetUpTextInput();
+void SyncTextInput();
 // Ends any key repeat.
 void StopRepeat();
 void RepeatKey();
 
 // The failure box; false when it could not be shown.
 bool ShowFailureBox();
-void PaintFailure(pixman_image_t* image, int scale);
+void PaintFailure(pixman_image_t* image, double scale);
 void FailureKey(std::uint32_t sym);
 void FailureButton(bool pressed);
 

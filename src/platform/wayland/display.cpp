@@ -56,6 +56,14 @@ void OnGlobal(void* /*data*/, wl_registry* registry, std::uint32_t name, const c
         Bind<zxdg_decoration_manager_v1>(registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
   } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0) {
     c.activation = Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
+  } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
+    c.viewporter = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
+  } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
+    c.fractionalScale =
+        Bind<wp_fractional_scale_manager_v1>(registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
+  } else if (std::strcmp(interface, zwp_text_input_manager_v3_interface.name) == 0) {
+    c.textInputManager =
+        Bind<zwp_text_input_manager_v3>(registry, name, &zwp_text_input_manager_v3_interface, version, 1);
   } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && c.seat == nullptr) {
     c.seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
     wl_seat_add_listener(c.seat, &kSeatListener, nullptr);
@@ -95,6 +103,7 @@ bool Connect(bool needDecorations) {
     return false;
   }
   SetUpClipboard();
+  SetUpTextInput();
   return true;
 }
 

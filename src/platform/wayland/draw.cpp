@@ -3,8 +3,10 @@
 #include "platform/wayland/fcftapi.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/wayland/client.h"
+#include "platform/wayland/imedit.h"
 #include "platform/wayland/wrap.h"
 
 namespace tamblo::wayland {
@@ -18,8 +20,12 @@ constexpr int kCaretWidth = 2;
 constexpr std::uint32_t kSelection = 0x00800000u;  // FLTK's selection colour, navy
 constexpr int kTextInset = 3;                     // FLTK's input keeps the text this far from its frame
 
-Rect PlaceOf(const layout::Box& box, int scale) {
-  return {Px(box.left) * scale, Px(box.top) * scale, Px(box.width) * scale, Px(box.height) * scale};
+Rect PlaceOf(const layout::Box& box, double scale) {
+  // Each edge is scaled, not the size, so boxes that meet at scale 1 still meet.
+  const int left = Scaled(Px(box.left), scale);
+  const int top = Scaled(Px(box.top), scale);
+  return {left, top, Scaled(Px(box.left) + Px(box.width), scale) - left,
+          Scaled(Px(box.top) + Px(box.height), scale) - top};
 }
 
 void Clip(pixman_image_t* image, const Rect& r) {
@@ -38,7 +44,7 @@ void Frame(pixman_image_t* image, const Rect& r, int t, std::uint32_t colour) {
   FillRect(image, r.x + r.width - t, r.y, t, r.height, colour);
 }
 
-void PaintPrompt(pixman_image_t* image, int scale) {
+void PaintPrompt(pixman_image_t* image, double scale) {
   const Client& c = TheClient();
   fcft_font* font = FontOf(layout::kPromptFont, scale);
   if (font == nullptr) return;
@@ -59,16 +65,23 @@ void PaintPrompt(pixman_image_t* image, int scale) {
   Unclip(image);
 }
 
-void PaintAnswr(pixman_image_t* image, int scale) {
+void PaintAnswr(pixman_image_t* image, double scale) {
   Client& c = TheClient();
   const Rect r = PlaceOf(layout::kAnswr, scale);
   FillRect(image, r.x, r.y, r.width, r.height, layout::kAnswrBack);
-  Bevel(image, r, scale, kDownBevel);
+  const int t = Thick(scale);
+  Bevel(image, r, t, kDownBevel);
   fcft_font* font = FontOf(layout::kWindowFont, scale);
   if (font == nullptr) return;
-  const Rect inner{r.x + kTextInset * scale, r.y + scale, r.width - 2 * kTextInset * scale, r.height - 2 * scale};
+  const int inset = Scaled(kTextInset, scale);
+  const Rect inner{r.x + inset, r.y + t, r.width - 2 * inset, r.height - 2 * t};
+  // An input method's preedit shows at the caret, masked as the answer is, and the caret follows it.
   Text shown = c.answr.ShownText();
-  const double caretX = Measure(font, shown.data(), c.answr.Caret());
+  Text preedit = ShownPreedit(c.preedit, c.answr.Masked());
+  shown.insert(c.answr.Caret(), preedit);
+  c.answrCaretX = static_cast<int>(Measure(font, shown.data(), c.answr.Caret()));
+  const double caretX = Measure(font, shown.data(), c.answr.Caret() + preedit.size());
+  Wipe(preedit);
   const double textWidth = Measure(font, shown.data(), shown.size());
   c.answrScroll = ScrollFor(c.answrScroll, static_cast<int>(caretX), static_cast<int>(textWidth), inner.width,
                             LineHeight(font) / 2);
@@ -76,7 +89,7 @@ void PaintAnswr(pixman_image_t* image, int scale) {
   const int baseline = r.y + (r.height - LineHeight(font)) / 2 + font->ascent;
   Clip(image, inner);
   const bool focused = c.keyboardOn == c.query.surface && c.focus == Focus::Answr && !c.failureUp;
-  if (c.answr.HasSelection() && focused) {
+  if (c.answr.HasSelection() && focused && c.preedit.empty()) {
     const int from = left + static_cast<int>(Measure(font, shown.data(), c.answr.SelStart()));
     const int to = left + static_cast<int>(Measure(font, shown.data(), c.answr.SelEnd()));
     FillRect(image, from, baseline - font->ascent, to - from, LineHeight(font), kSelection);
@@ -89,23 +102,23 @@ void PaintAnswr(pixman_image_t* image, int scale) {
     DrawText(image, font, shown.data(), shown.size(), left, baseline, layout::kAnswrText);
   }
   if (focused) {
-    FillRect(image, left + static_cast<int>(caretX), baseline - font->ascent, kCaretWidth * scale, LineHeight(font),
-             layout::kWindowText);
+    FillRect(image, left + static_cast<int>(caretX), baseline - font->ascent, Scaled(kCaretWidth, scale),
+             LineHeight(font), layout::kWindowText);
   }
   Unclip(image);
   Wipe(shown);
 }
 
-void PaintOKbut(pixman_image_t* image, int scale) {
+void PaintOKbut(pixman_image_t* image, double scale) {
   const Client& c = TheClient();
   const Rect r = PlaceOf(layout::kOKbut, scale);
   const bool pressed = c.okPressed && c.pointerOn == c.query.surface && Inside(layout::kOKbut, c.pointerX, c.pointerY);
+  const int t = Thick(scale);
   FillRect(image, r.x, r.y, r.width, r.height, layout::kOKbutBack);
-  Frame(image, r, scale, kBlack);
-  Bevel(image, {r.x + scale, r.y + scale, r.width - 2 * scale, r.height - 2 * scale}, scale,
-        pressed ? kPressedBevel : kUpBevel);
+  Frame(image, r, t, kBlack);
+  Bevel(image, {r.x + t, r.y + t, r.width - 2 * t, r.height - 2 * t}, t, pressed ? kPressedBevel : kUpBevel);
   if (c.focus == Focus::OKbut && c.keyboardOn == c.query.surface) {
-    DottedFrame(image, FocusFrameOf(r, scale), scale);
+    DottedFrame(image, FocusFrameOf(r, t), t);
   }
   fcft_font* font = FontOf(layout::kOKbutFont, scale);
   if (font == nullptr) return;
@@ -118,7 +131,7 @@ void PaintOKbut(pixman_image_t* image, int scale) {
   DrawAccessMark(image, font, x, baseline, layout::kWindowText);
 }
 
-void PaintEMsg(pixman_image_t* image, int scale) {
+void PaintEMsg(pixman_image_t* image, double scale) {
   const Client& c = TheClient();
   if (c.emsg.empty()) return;
   fcft_font* font = FontOf(layout::kEMsgFont, scale);
@@ -166,11 +179,15 @@ Rect FocusFrameOf(const Rect& button, int t) {
 
 int Px(int twips) { return layout::ToPixels(twips, 96); }
 
+int Scaled(int logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
+
+int Thick(double scale) { return std::max(1, Scaled(1, scale)); }
+
 bool Inside(const layout::Box& box, double x, double y) {
   return x >= Px(box.left) && x < Px(box.left) + Px(box.width) && y >= Px(box.top) && y < Px(box.top) + Px(box.height);
 }
 
-void PaintQuery(pixman_image_t* image, int scale) {
+void PaintQuery(pixman_image_t* image, double scale) {
   FillRect(image, 0, 0, pixman_image_get_width(image), pixman_image_get_height(image), layout::kWindowBack);
   PaintPrompt(image, scale);
   PaintAnswr(image, scale);

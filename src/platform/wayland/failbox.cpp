@@ -33,7 +33,7 @@ BoxGeometry GeometryOf(int textWidth) {
   return {width, contentHeight + kStripHeight, contentHeight};
 }
 
-int TextWidth(int scale) {
+int TextWidth(double scale) {
   const Text text = FromUtf8(failbox::kText);
   return static_cast<int>(Measure(FontOfPoints(kTextPoints, false, scale), text.data(), text.size()));
 }
@@ -69,9 +69,10 @@ void PaintIcon(pixman_image_t* image, int x0, int y0, int size) {
 
 }  // namespace
 
-void PaintFailure(pixman_image_t* image, int scale) {
+void PaintFailure(pixman_image_t* image, double scale) {
   const BoxGeometry g = GeometryOf(TextWidth(1));
-  const auto s = [scale](int v) { return v * scale; };
+  const auto s = [scale](int v) { return Scaled(v, scale); };
+  const int t = Thick(scale);
   FillRect(image, 0, 0, s(g.width), s(g.height), 0x00FFFFFFu);
   PaintIcon(image, s(kMargin), s(kMargin), s(kIconSize));
   fcft_font* font = FontOfPoints(kTextPoints, false, scale);
@@ -81,15 +82,15 @@ void PaintFailure(pixman_image_t* image, int scale) {
              s(kMargin + kIconSize / 2) - LineHeight(font) / 2 + font->ascent, 0);
   }
   FillRect(image, 0, s(g.contentHeight), s(g.width), s(kStripHeight), 0x00F0F0F0u);
-  FillRect(image, 0, s(g.contentHeight), s(g.width), scale, 0x00DFDFDFu);
+  FillRect(image, 0, s(g.contentHeight), s(g.width), t, 0x00DFDFDFu);
   const int left = s((g.width - kButtonWidth) / 2);
   const int top = s(g.contentHeight + (kStripHeight - kButtonHeight) / 2);
   FillRect(image, left, top, s(kButtonWidth), s(kButtonHeight), 0x00000000u);
-  const Rect inner{left + scale, top + scale, s(kButtonWidth) - 2 * scale, s(kButtonHeight) - 2 * scale};
+  const Rect inner{left + t, top + t, s(kButtonWidth) - 2 * t, s(kButtonHeight) - 2 * t};
   FillRect(image, inner.x, inner.y, inner.width, inner.height, 0x00E1E1E1u);
-  Bevel(image, inner, scale, TheClient().failurePressed ? kPressedBevel : kUpBevel);
+  Bevel(image, inner, t, TheClient().failurePressed ? kPressedBevel : kUpBevel);
   // OK is the box's one control, so it holds the focus throughout.
-  DottedFrame(image, FocusFrameOf({left, top, s(kButtonWidth), s(kButtonHeight)}, scale), scale);
+  DottedFrame(image, FocusFrameOf({left, top, s(kButtonWidth), s(kButtonHeight)}, t), t);
   if (font != nullptr) {
     const Text ok = FromUtf8("OK");
     const int width = static_cast<int>(Measure(font, ok.data(), ok.size()));

@@ -38,14 +38,14 @@ pthread_t gSetUp{};
 bool gSetUpRunning = false;
 void (*gAwaitHost)() = nullptr;
 
-fcft_font* OpenFont(double points, bool bold, int scale) {
+fcft_font* OpenFont(double points, bool bold, double scale) {
   static bool initialised = false;
   static std::map<std::tuple<int, bool>, fcft_font*> fonts;
   if (!initialised) {
     fcft_init(FCFT_LOG_COLORIZE_NEVER, false, FCFT_LOG_CLASS_NONE);
     initialised = true;
   }
-  const int pixels = layout::PointsToPixels(points, 96) * scale;
+  const int pixels = Scaled(layout::PointsToPixels(points, 96), scale);
   const auto key = std::make_tuple(pixels, bold);
   if (auto found = fonts.find(key); found != fonts.end()) return found->second;
   char name[64];
@@ -85,12 +85,12 @@ void AwaitFontSetup() {
   pthread_join(gSetUp, nullptr);
 }
 
-fcft_font* FontOfPoints(double points, bool bold, int scale) {
+fcft_font* FontOfPoints(double points, bool bold, double scale) {
   AwaitFontSetup();
   return OpenFont(points, bold, scale);
 }
 
-fcft_font* FontOf(const layout::Font& font, int scale) { return FontOfPoints(font.points, font.bold, scale); }
+fcft_font* FontOf(const layout::Font& font, double scale) { return FontOfPoints(font.points, font.bold, scale); }
 
 int LineHeight(const fcft_font* font) { return font->ascent + font->descent; }
 

@@ -41,7 +41,7 @@ void ClickInAnswr(Client& c) {
   advances.reserve(shown.size());
   for (const char32_t ch : shown) advances.push_back(Measure(font, &ch, 1));
   Wipe(shown);
-  const double x = c.pointerX - Px(layout::kAnswr.left) - 3 + static_cast<double>(c.answrScroll) / c.query.scale;
+  const double x = c.pointerX - Px(layout::kAnswr.left) - 3 + static_cast<double>(c.answrScroll) / ScaleOf(c.query);
   c.answr.MoveTo(CaretAt(x, advances), false);
 }
 

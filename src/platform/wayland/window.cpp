@@ -37,7 +37,7 @@ void Rescale(Window& window) {
   }
   if (scale == window.scale) return;
   window.scale = scale;
-  Redraw(window);
+  if (window.viewport == nullptr) Redraw(window);
 }
 
 void OnSurfaceEnter(void* data, wl_surface* /*surface*/, wl_output* output) {
@@ -94,6 +94,22 @@ void OnClose(void* data, xdg_toplevel* /*toplevel*/) { static_cast<Window*>(data
 
 const xdg_toplevel_listener kToplevelListener{OnToplevelConfigure, OnClose, nullptr, nullptr};
 
+void OnPreferredScale(void* data, wp_fractional_scale_v1* /*fractional*/, std::uint32_t scale) {
+  auto* window = static_cast<Window*>(data);
+  const int preferred = scale < 1 ? 120 : static_cast<int>(scale);
+  if (preferred == window->preferred) return;
+  window->preferred = preferred;
+  Redraw(*window);
+}
+
+const wp_fractional_scale_v1_listener kFractionalListener{OnPreferredScale};
+
+// The buffer's side for a logical side at the window's scale: rounded, as the compositor rounds the viewport's.
+int BufferSide(const Window& window, int logical) {
+  if (window.viewport == nullptr) return logical * window.scale;
+  return (logical * window.preferred + 60) / 120;
+}
+
 }  // namespace
 
 void CreateWindow(Window& window, const char* title, int width, int height) {
@@ -111,6 +127,14 @@ void CreateWindow(Window& window, const char* title, int width, int height) {
   // Equal bounds make the window fixed, and tiling compositors float it.
   xdg_toplevel_set_min_size(window.toplevel, width, height);
   xdg_toplevel_set_max_size(window.toplevel, width, height);
+  // With both, the buffer is drawn at the compositor's fractional scale and shown at the logical size; without,
+  // the integer scale of the outputs serves.
+  if (c.viewporter != nullptr && c.fractionalScale != nullptr) {
+    window.viewport = wp_viewporter_get_viewport(c.viewporter, window.surface);
+    window.fractional = wp_fractional_scale_manager_v1_get_fractional_scale(c.fractionalScale, window.surface);
+    wp_fractional_scale_v1_add_listener(window.fractional, &kFractionalListener, &window);
+    window.preferred = 120;
+  }
   if (c.decorations != nullptr) {
     window.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(c.decorations, window.toplevel);
     zxdg_toplevel_decoration_v1_set_mode(window.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
@@ -121,6 +145,11 @@ void AddOutput(wl_registry* registry, std::uint32_t name, std::uint32_t version)
   auto* output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, version < 3 ? version : 3));
   TheClient().outputs.push_back({output, 1});
   wl_output_add_listener(output, &kOutputListener, nullptr);
+}
+
+double ScaleOf(const Window& window) {
+  if (window.viewport != nullptr) return window.preferred / 120.0;
+  return window.scale;
 }
 
 void MapWindow(Window& window) {
@@ -135,9 +164,8 @@ void MapWindow(Window& window) {
 void Redraw(Window& window) {
   Client& c = TheClient();
   if (!window.configured || c.lost) return;
-  const int scale = window.scale;
-  const int width = window.width * scale;
-  const int height = window.height * scale;
+  const int width = BufferSide(window, window.width);
+  const int height = BufferSide(window, window.height);
   const int stride = width * 4;
   const auto size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
   const int fd = memfd_create("tamblo", MFD_CLOEXEC);
@@ -159,13 +187,20 @@ void Redraw(Window& window) {
 
   pixman_image_t* image = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, static_cast<std::uint32_t*>(data),
                                                    stride);
-  window.paint(image, scale);
+  window.paint(image, ScaleOf(window));
   pixman_image_unref(image);
 
-  wl_surface_set_buffer_scale(window.surface, scale);
+  if (window.viewport != nullptr) {
+    wl_surface_set_buffer_scale(window.surface, 1);
+    wp_viewport_set_destination(window.viewport, window.width, window.height);
+  } else {
+    wl_surface_set_buffer_scale(window.surface, window.scale);
+  }
   wl_surface_attach(window.surface, buffer, 0, 0);
   wl_surface_damage(window.surface, 0, 0, window.width, window.height);
   wl_surface_commit(window.surface);
+  // The query window is drawn anew after each change of focus, mask or caret, which an input method follows.
+  if (&window == &c.query) SyncTextInput();
 }
 
 }  // namespace tamblo::wayland
