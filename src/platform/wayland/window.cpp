@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/wayland/a11y.h"
 #include "platform/wayland/client.h"
 
 namespace tamblo::wayland {
@@ -134,6 +135,8 @@ void MapWindow(Window& window) {
 
 void Redraw(Window& window) {
   Client& c = TheClient();
+  // Whatever is drawn anew may read differently to a screen reader.
+  AccessibilityChanged();
   if (!window.configured || c.lost) return;
   const int scale = window.scale;
   const int width = window.width * scale;
