@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/a11y/switch.h"
 #include "platform/design/failbox.h"
 #include "platform/fltk/seam.h"
 #include "platform/fltk/startup.h"
@@ -17,9 +16,6 @@
 namespace tamblo::platform {
 
 namespace {
-
-// How long the session bus may take to say whether a screen reader runs; a local bus answers within a millisecond.
-constexpr int kAskBusMs = 100;
 
 // The plugin's operations once Tamblo runs on Wayland; null on X11.
 const TamWlOps* gWayland = nullptr;
@@ -44,9 +40,7 @@ void Keep(void* arg, const char* utf8, std::size_t bytes) {
 bool OpenWindow(TAMBLOf& form) {
   posix::GuardProcess();
   const select::Choice choice = select::ChooseFromEnvironment();
-  // Screen readers reach only the X11 window so far, so a session that runs one keeps it unless Wayland is forced.
-  if (choice == select::Choice::ForceWayland ||
-      (choice == select::Choice::TryWayland && !a11y::AccessibilityOnNow(kAskBusMs))) {
+  if (choice == select::Choice::ForceWayland || choice == select::Choice::TryWayland) {
     gWayland = select::LoadWayland(form, choice == select::Choice::TryWayland);
     if (gWayland != nullptr) return gWayland->openWindow() != 0;
     gWaylandOnly = choice == select::Choice::ForceWayland;
