@@ -5,9 +5,14 @@ Finds the application named tamblo, reads its first window and that window's con
 inserts it into the answer box, reads the box again and presses OK through its action. Prints one JSON object:
 window (role, name), controls ([role, name, text] each), typed (the box's text after the insertion, when an answer
 was given), pressed (whether OK's action was done).
+
+With --consume and keysyms in hexadecimal, it is a screen reader's keystroke listener instead, registered as Orca
+registers its own (synchronous, preemptive, presses and releases): it consumes those keys, says "ready" once Tamblo
+is on the bus and the listener registered, and answers the registry until its standard input closes.
 """
 
 import json
+import select
 import sys
 import time
 
@@ -45,7 +50,20 @@ def text_of(accessible):
         return None
 
 
+def listen(consume):
+    find_window()
+    kinds = (pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT)
+    pyatspi.Registry.registerKeystrokeListener(lambda event: event.id in consume, mask=[0, 1, 16, 17], kind=kinds,
+                                               synchronous=True, preemptive=True)
+    print("ready", flush=True)
+    while not (select.select([sys.stdin], [], [], 0.01)[0] and not sys.stdin.readline()):
+        pump()
+
+
 def main():
+    if sys.argv[1:2] == ["--consume"]:
+        listen({int(keysym, 16) for keysym in sys.argv[2:]})
+        return
     answer = sys.argv[1] if len(sys.argv) > 1 else None
     frame = find_window()
     controls = [frame[i] for i in range(frame.childCount)]
