@@ -3,11 +3,11 @@
 // them is handled.
 #include <poll.h>
 
-#include <vector>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/design/layout.h"
 #include "platform/wayland/a11y.h"
