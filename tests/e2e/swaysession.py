@@ -174,9 +174,10 @@ class SwaySession(Display):
         except FileNotFoundError:
             return ""
 
-    def run_as_user(self, argv, input=None, check=True):
-        """Runs a tool as the session's user to its end, with a deadline, and returns its CompletedProcess (bytes)."""
-        result = subprocess.run(argv, input=input, capture_output=True, env=self.env, cwd=self.dir, timeout=WAIT,
+    def run_as_user(self, argv, input=None, check=True, env=None):
+        """Runs a tool as the session's user to its end, with a deadline, in the session's environment unless env is
+        given, and returns its CompletedProcess (bytes)."""
+        result = subprocess.run(argv, input=input, capture_output=True, env=env or self.env, cwd=self.dir, timeout=WAIT,
                                 preexec_fn=die_with_parent, **self._as_user())
         if check and result.returncode != 0:
             raise AssertionError(f"{argv[0]} failed with status {result.returncode}: {result.stderr!r}")

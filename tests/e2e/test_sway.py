@@ -4,7 +4,9 @@ clipboard from wl-copy, and what sway knows of the window from its tree. While t
 libtamblo-wayland.so beside the screen-reader plugin) the checks that only a Wayland window can pass are skipped,
 and the window's shell is expected to be Xwayland's."""
 
+import json
 import os
+import shutil
 import subprocess
 import unittest
 from contextlib import closing
@@ -45,6 +47,21 @@ class Sway(XTestCase):
         run = Run(self.x, args, env=env, program=self.x.tamblo, recorder=self.x.recorder, user=self.x.user)
         self.addCleanup(run.stop)
         return run
+
+    def a11y_bus(self):
+        """A session bus whose accessibility status is on, as while Orca runs, for this test; its address."""
+        bus = self.x.spawn_as_user(["dbus-run-session", "--", "sh", "-c", A11Y_BUS.format(enabled="true")],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, name="a11ybus")
+        self.addCleanup(end_bus, bus)
+        address = bus.stdout.readline().decode().strip()
+        self.assertTrue(address.startswith("unix:"), address)
+        return address
+
+    def probe(self):
+        """The AT-SPI probe, copied where the session's user can read it."""
+        probe = shutil.copy2(os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspiprobe.py"), self.x.dir)
+        os.chmod(probe, 0o644)
+        return probe
 
     def drawn(self, window):
         """The window's first shot with the prompt drawn and the message line empty and white."""
@@ -229,19 +246,46 @@ class Sway(XTestCase):
                 self.assertEqual(self.x.view(run.window())["shell"], shell)
 
     @native_only
-    def test_a_running_screen_reader_keeps_the_x_window(self):
-        # Screen readers reach only the X window so far: a session bus whose accessibility status is on, as while
-        # Orca runs, keeps Tamblo on Xwayland; the same bus with it off lets the native window come.
-        for enabled, shell in (("true", "xwayland"), ("false", "xdg_shell")):
-            bus = self.x.spawn_as_user(["dbus-run-session", "--", "sh", "-c", A11Y_BUS.format(enabled=enabled)],
-                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, name="a11ybus")
-            self.addCleanup(end_bus, bus)
-            address = bus.stdout.readline().decode().strip()
-            self.assertTrue(address.startswith("unix:"), address)
-            with self.subTest(enabled=enabled), \
-                    self.start("[Name]", "[tamblo_recorder]", env={"DBUS_SESSION_BUS_ADDRESS": address}) as run:
-                self.assertEqual(self.x.view(run.window())["shell"], shell)
-            end_bus(bus)
+    def test_screen_reader_reads_and_answers_the_native_window(self):
+        # A session bus whose accessibility status is on, as while Orca runs: the native window comes all the same,
+        # and a screen reader on that bus (run as the session's user, as Tamblo is) reads and answers it.
+        address = self.a11y_bus()
+        probe = self.probe()
+        answer = "Zoé 42"
+        with self.start("[Your name?]", "[tamblo_recorder --flag]", env={"DBUS_SESSION_BUS_ADDRESS": address}) as run:
+            self.assertEqual(self.x.view(run.window())["shell"], "xdg_shell")
+            said = self.x.run_as_user(["/usr/bin/python3", "-B", probe, answer],
+                                      env=dict(self.x.env, DBUS_SESSION_BUS_ADDRESS=address)).stdout
+            seen = json.loads(said)
+            self.assertEqual(seen["window"], ["dialog", MAIN_TITLE])
+            self.assertEqual(seen["controls"], [["label", "Your name?", "Your name?"],
+                                                ["password text", "Your name?", ""],
+                                                ["notification", "", ""],
+                                                ["push button", "OK", None]])
+            self.assertEqual(seen["typed"], "*" * len(answer), "the masked box gave its text away")
+            self.assertTrue(seen["pressed"])
+            self.assert_started_with(run, [b"--flag", answer.encode()])
+
+    @native_only
+    def test_keys_a_screen_reader_consumes_never_reach_the_native_window(self):
+        # Every key goes to the screen reader first: those it consumes (Orca's learn-mode letter, its where-am-I key,
+        # which would press OK) are dropped, the others reach the box in order, Return pressing OK.
+        address = self.a11y_bus()
+        probe = self.probe()
+        with self.start("[Your name?]", "[tamblo_recorder]", env={"DBUS_SESSION_BUS_ADDRESS": address}) as run:
+            window = run.window()
+            listener = self.x.spawn_as_user(["/usr/bin/python3", "-B", probe, "--consume", "68", "ff8d"],
+                                            env=dict(self.x.env, DBUS_SESSION_BUS_ADDRESS=address),
+                                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, name="atspiprobe")
+            self.addCleanup(listener.wait, 10)
+            self.addCleanup(listener.stdin.close)
+            self.assertEqual(listener.stdout.readline(), b"ready\n", self.x.log("atspiprobe"))
+            self.x.activate(window)
+            self.x.type("ah")
+            self.x.key("KP_Enter")
+            self.x.type("b")
+            self.x.key("Return")
+            self.assert_started_with(run, [b"ab"])
 
     # What any X client on the desktop learns of the keys typed into Tamblo: XInput 2 raw key events.
 

@@ -1,14 +1,12 @@
 #include "platform/a11y/switch.h"
 
 #include <dlfcn.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -112,29 +110,6 @@ void AccessibilityChanged() {
   if (state.plugin == nullptr || state.noticePending) return;
   state.noticePending = true;
   state.host->addTimer(state.host->data, 0.0, Notify, nullptr);
-}
-
-bool AccessibilityOnNow(int timeoutMs) {
-  const std::optional<BusSocket> socket = SessionBus();
-  if (!socket) return false;
-  const int fd = SendStatusRequest(*socket);
-  if (fd < 0) return false;
-  StatusWatch watch;
-  AtStatus status = AtStatus::Asking;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (status == AtStatus::Asking) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    pollfd ready{fd, POLLIN, 0};
-    if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) break;
-    std::array<char, 4096> buffer{};
-    const ssize_t got = recv(fd, buffer.data(), buffer.size(), 0);
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    status = got > 0 ? watch.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got))) : watch.Closed();
-    if (!SendRequests(fd, watch.TakeRequests())) break;
-  }
-  close(fd);
-  return status == AtStatus::On;
 }
 
 bool OfferKey(const TamA11yKey& key) {

@@ -15,11 +15,6 @@ void StartAccessibility(const TamA11yHost& host);
 // comes round.
 void AccessibilityChanged();
 
-// Asks the session bus now whether assistive technology is on, waiting at most `timeoutMs` for the answer; false
-// without a session bus on a Unix socket, with NO_AT_BRIDGE=1, or when the bus does not answer in time. For a choice
-// made before any window exists, which the watch above, running beside the event loop, comes too late for.
-bool AccessibilityOnNow(int timeoutMs);
-
 // Offers a key event to the screen reader first; true when the plugin holds it and will decide it through the host's
 // keyDecided, false when the front end handles it now.
 bool OfferKey(const TamA11yKey& key);

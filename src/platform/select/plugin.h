@@ -7,8 +7,10 @@
 
 #include <cstddef>
 
+#include "platform/a11y/plugin.h"
+
 // Raised whenever either side's structures change shape.
-inline constexpr unsigned kTamWlAbi = 2;
+inline constexpr unsigned kTamWlAbi = 3;
 
 // The query window's controls whose text the host sets, as platform::Control.
 enum TamWlControl : int { kTamWlPrompt = 0, kTamWlAnswr = 1, kTamWlEMsg = 2 };
@@ -24,6 +26,14 @@ struct TamWlHost {
   void (*okClicked)(void* data);
   // The compositor asked to close the query window; the loop returns kTamWlClosed once this returns.
   void (*closed)(void* data);
+  // True when OK would take `bytes` bytes of UTF-8 as the answer: it is long enough.
+  int (*accepts)(void* data, const char* utf8, std::size_t bytes);
+  // The binary's one screen-reader switch (a11y/switch.h), which the plugin's windows reach through `a11y`, a host
+  // that lives as long as the process: startAccessibility once the first window is drawn, accessibilityChanged when
+  // texts, focus or masking may have changed, and offerKey, true when the screen reader holds the key.
+  void (*startAccessibility)(void* data, const TamA11yHost* a11y);
+  void (*accessibilityChanged)(void* data);
+  int (*offerKey)(void* data, const TamA11yKey* key);
   // Waits until fontconfig's set-up, which the binary starts before it loads the plugin, has ended. The plugin calls
   // it once, from its own start-up thread, before its first font call, and makes no other call meanwhile.
   void (*awaitFonts)();

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/a11y/switch.h"
 #include "platform/design/failbox.h"
 #include "platform/fltk/fontsetup.h"
 #include "platform/fltk/seam.h"
@@ -18,9 +17,6 @@
 namespace tamblo::platform {
 
 namespace {
-
-// How long the session bus may take to say whether a screen reader runs; a local bus answers within a millisecond.
-constexpr int kAskBusMs = 100;
 
 // The plugin's operations once Tamblo runs on Wayland; null on X11.
 const TamWlOps* gWayland = nullptr;
@@ -45,12 +41,10 @@ void Keep(void* arg, const char* utf8, std::size_t bytes) {
 bool OpenWindow(TAMBLOf& form) {
   posix::GuardProcess();
   const select::Choice choice = select::ChooseFromEnvironment();
-  // fontconfig's set-up overlaps the bus's answer, the plugin's loading and its connection; the plugin waits for it
-  // before its first font, and on a fall back to X11 FLTK's first font does.
+  // fontconfig's set-up overlaps the plugin's loading and its connection; the plugin waits for it before its first
+  // font, and on a fall back to X11 FLTK's first font does.
   if (choice != select::Choice::X11) fltk::StartFontSetup();
-  // Screen readers reach only the X11 window so far, so a session that runs one keeps it unless Wayland is forced.
-  if (choice == select::Choice::ForceWayland ||
-      (choice == select::Choice::TryWayland && !a11y::AccessibilityOnNow(kAskBusMs))) {
+  if (choice != select::Choice::X11) {
     gWayland = select::LoadWayland(form, choice == select::Choice::TryWayland);
     if (gWayland != nullptr) return gWayland->openWindow() != 0;
     gWaylandOnly = choice == select::Choice::ForceWayland;

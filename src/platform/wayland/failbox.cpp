@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/design/failbox.h"
+#include "platform/wayland/a11y.h"
 #include "platform/wayland/client.h"
 
 namespace tamblo::wayland {
@@ -118,6 +119,23 @@ void FailureButton(bool pressed) {
   Redraw(c.failure);
 }
 
+bool FailureExtents(int control, TamA11yRect& out) {
+  const BoxGeometry g = GeometryOf(TextWidth(1));
+  if (control == kTamFailText) {
+    out = {kMargin + kIconSize + kGap, kMargin, g.width - 2 * kMargin - kIconSize - kGap, kIconSize};
+  } else if (control == kTamFailOK) {
+    out = {(g.width - kButtonWidth) / 2, g.contentHeight + (kStripHeight - kButtonHeight) / 2, kButtonWidth,
+           kButtonHeight};
+  } else if (control == kTamFailure) {
+    out = {0, 0, g.width, g.height};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void DismissFailure() { gDismissed = true; }
+
 bool ShowFailureBox() {
   Client& c = TheClient();
   if (c.display == nullptr || c.lost) return false;
@@ -130,6 +148,7 @@ bool ShowFailureBox() {
   c.failureUp = true;
   gDismissed = false;
   MapWindow(c.failure);
+  StartAccessibility();
   const bool shown = Loop([] { return gDismissed || TheClient().failure.closeAsked; });
   c.failureUp = false;
   if (!shown) return false;
@@ -139,6 +158,7 @@ bool ShowFailureBox() {
   c.failure.configured = false;
   c.failure.closeAsked = false;
   wl_display_flush(c.display);
+  AccessibilityChanged();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/wayland/a11y.h"
 #include "platform/wayland/client.h"
 
 namespace tamblo::wayland {
@@ -115,20 +116,9 @@ void Arm(int ms, int intervalMs) {
   timerfd_settime(c.repeatFd, 0, &spec, nullptr);
 }
 
-void OnKey(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t serial, std::uint32_t /*time*/,
-           std::uint32_t key, std::uint32_t state) {
-  Client& c = TheClient();
-  if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
-    if (key == c.repeatKey) StopRepeat();
-    return;
-  }
-  c.inputSerial = serial;
-  StopRepeat();
-  if (c.keymap != nullptr && c.repeatRate > 0 && xkb_keymap_key_repeats(c.keymap, key + 8) != 0) {
-    c.repeatKey = key;
-    Arm(c.repeatDelay, 1000 / c.repeatRate);
-  }
-  Press(key);
+void OnKey(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t serial, std::uint32_t time, std::uint32_t key,
+           std::uint32_t state) {
+  if (!HoldKey(serial, time, key, state)) HandleKey(serial, key, state);
 }
 
 void OnModifiers(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t depressed,
@@ -146,6 +136,21 @@ void OnRepeatInfo(void* /*data*/, wl_keyboard* /*keyboard*/, std::int32_t rate, 
 const wl_keyboard_listener kKeyboardListener{OnKeymap, OnEnter, OnLeave, OnKey, OnModifiers, OnRepeatInfo};
 
 }  // namespace
+
+void HandleKey(std::uint32_t serial, std::uint32_t key, std::uint32_t state) {
+  Client& c = TheClient();
+  if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
+    if (key == c.repeatKey) StopRepeat();
+    return;
+  }
+  c.inputSerial = serial;
+  StopRepeat();
+  if (c.keymap != nullptr && c.repeatRate > 0 && xkb_keymap_key_repeats(c.keymap, key + 8) != 0) {
+    c.repeatKey = key;
+    Arm(c.repeatDelay, 1000 / c.repeatRate);
+  }
+  Press(key);
+}
 
 void SetUpKeyboard() {
   Client& c = TheClient();

@@ -1,15 +1,18 @@
 // The plugin's entry point and its steps: connect, open and show the window, run one poll() loop for the
-// connection and key repeat, and hand OK presses to the host once the event that made them is handled.
+// connection, key repeat and the screen reader's watches, and hand OK presses to the host once the event that made
+// them is handled.
 #include <poll.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/design/layout.h"
+#include "platform/wayland/a11y.h"
 #include "platform/wayland/client.h"
+#include "platform/wayland/watch.h"
 
 namespace tamblo::wayland {
 
@@ -51,6 +54,7 @@ void ShowWindow() {
   MapWindow(c.query);
   UseLaunchToken(c.query);
   wl_display_flush(c.display);
+  StartAccessibility();
 }
 
 int RunLoop() {
@@ -114,8 +118,10 @@ bool Loop(bool (*done)()) {
       wl_display_cancel_read(c.display);
       break;
     }
-    std::array<pollfd, 2> fds{{{wl_display_get_fd(c.display), POLLIN, 0}, {c.repeatFd, POLLIN, 0}}};
-    if (poll(fds.data(), c.repeatFd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+    // A negative descriptor is skipped by poll: key repeat may have none.
+    std::vector<pollfd> fds{{wl_display_get_fd(c.display), POLLIN, 0}, {c.repeatFd, POLLIN, 0}};
+    const int timeout = AddWatches(fds);
+    if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
       wl_display_cancel_read(c.display);
       break;
     }
@@ -126,6 +132,7 @@ bool Loop(bool (*done)()) {
       if ((fds[0].revents & (POLLERR | POLLHUP)) != 0) break;
     }
     if (c.repeatFd >= 0 && (fds[1].revents & POLLIN) != 0) RepeatKey();
+    RunWatches(fds, 2);
   }
   if (!done()) c.lost = true;
   return !c.lost;

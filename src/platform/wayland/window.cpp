@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/wayland/a11y.h"
 #include "platform/wayland/client.h"
 
 namespace tamblo::wayland {
@@ -163,6 +164,8 @@ void MapWindow(Window& window) {
 
 void Redraw(Window& window) {
   Client& c = TheClient();
+  // Whatever is drawn anew may read differently to a screen reader.
+  AccessibilityChanged();
   if (!window.configured || c.lost) return;
   const int width = BufferSide(window, window.width);
   const int height = BufferSide(window, window.height);
