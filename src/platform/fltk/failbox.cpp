@@ -17,14 +17,7 @@ namespace tamblo::fltk {
 
 namespace {
 
-// Measures in pixels at 96 dots per inch, after a Windows message box.
-constexpr int kMargin = 12;
-constexpr int kIconSize = 32;
-constexpr int kGap = 12;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kStripHeight = 42;
-constexpr double kTextPoints = 9.0;
+using namespace failbox;  // the box's measures
 
 // The stop icon: a red disc with a dark rim and a white X.
 class StopIcon : public Fl_Widget {

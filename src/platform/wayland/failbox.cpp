@@ -13,14 +13,7 @@ namespace tamblo::wayland {
 
 namespace {
 
-// Measures in pixels at 96 dots per inch, after a Windows message box.
-constexpr int kMargin = 12;
-constexpr int kIconSize = 32;
-constexpr int kGap = 12;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kStripHeight = 42;
-constexpr double kTextPoints = 9.0;
+using namespace failbox;  // the box's measures
 
 bool gDismissed = false;
 
