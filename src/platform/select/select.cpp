@@ -41,10 +41,10 @@ void Keep(void* arg, const char* utf8, std::size_t bytes) {
 bool OpenWindow(TAMBLOf& form) {
   posix::GuardProcess();
   const select::Choice choice = select::ChooseFromEnvironment();
-  // fontconfig's set-up overlaps the plugin's loading and its connection; the plugin waits for it before its first
-  // font, and on a fall back to X11 FLTK's first font does.
-  if (choice != select::Choice::X11) fltk::StartFontSetup();
   if (choice != select::Choice::X11) {
+    // fontconfig's set-up overlaps the plugin's loading and its connection; the plugin waits for it before its first
+    // font, and on a fall back to X11 FLTK's first font does.
+    fltk::StartFontSetup();
     gWayland = select::LoadWayland(form, choice == select::Choice::TryWayland);
     if (gWayland != nullptr) return gWayland->openWindow() != 0;
     gWaylandOnly = choice == select::Choice::ForceWayland;
