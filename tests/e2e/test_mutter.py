@@ -13,9 +13,11 @@ import subprocess
 import tempfile
 import unittest
 
+import ctypes
+
 import dbus
 
-from harness import FAIL_TITLE, MAIN_TITLE, RECORDER, TAMBLO, Run, XTestCase
+from harness import FAIL_TEXT, FAIL_TITLE, MAIN_TITLE, RECORDER, TAMBLO, Run, XTestCase
 from xharness import UTF8_ENV, WAIT, die_with_parent, end_process, wait_for
 
 SOCKET = "tamblo-mutter"
@@ -28,6 +30,13 @@ def keysym(character):
     """The X keysym of a character: Latin-1 as itself, the rest as Unicode keysyms."""
     code = ord(character)
     return code if 0x20 <= code <= 0xFF else 0x01000000 + code
+
+
+def loaded_path(soname):
+    """Where the dynamic linker finds a library, as this process maps it."""
+    ctypes.CDLL(soname)
+    with open("/proc/self/maps", encoding="utf-8") as maps:
+        return next(line.split()[-1] for line in maps if "/" + soname in line)
 
 
 class ProtocolLog:
@@ -192,8 +201,8 @@ class Mutter(XTestCase):
         cls.x = MutterSession()
         cls.addClassCleanup(cls.x.close)
 
-    def start(self, *args):
-        run = Run(self.x, args, program=TAMBLO, recorder=RECORDER)
+    def start(self, *args, env=None):
+        run = Run(self.x, args, env=env, program=TAMBLO, recorder=RECORDER)
         self.addCleanup(run.stop)
         return run
 
@@ -213,6 +222,26 @@ class Mutter(XTestCase):
                     bounds[found.group(1)] = found.group(2)
             self.assertEqual(bounds.get("min"), bounds.get("max"))
             self.assertNotIn(bounds.get("min"), (None, "0, 0"))
+
+    def test_libdecor_counts_only_with_a_drawing_plugin_beside_it(self):
+        # A copy of libdecor found first: its plugins are looked for beside it. Without one libdecor would draw
+        # nothing, so Tamblo takes X11, and with no X server here ends with the failure text and status 2.
+        library = loaded_path("libdecor-0.so.0")
+        plugin = os.path.join(os.path.dirname(library), "libdecor", "plugins-1", "libdecor-cairo.so")
+        for name, with_plugin in (("no plugin", False), ("the cairo plugin", True)):
+            with self.subTest(name):
+                lib_dir = tempfile.mkdtemp(prefix="libdecor-", dir=self.x.dir)
+                shutil.copy2(library, os.path.join(lib_dir, "libdecor-0.so.0"))
+                if with_plugin:
+                    os.makedirs(os.path.join(lib_dir, "libdecor", "plugins-1"))
+                    os.symlink(plugin, os.path.join(lib_dir, "libdecor", "plugins-1", "libdecor-cairo.so"))
+                with self.start("[Name]", "[tamblo_recorder]", env={"LD_LIBRARY_PATH": lib_dir}) as run:
+                    if with_plugin:
+                        run.window()
+                    else:
+                        self.assertEqual(run.wait_exit(), 2)
+                        self.assertIn(FAIL_TEXT, run.stderr())
+                        self.assertEqual(self.x.log(run).toplevels, {})
 
     def test_confirmed_answer_reaches_the_program(self):
         with self.start("[Name]", "[tamblo_recorder]", "[P=N]") as run:
