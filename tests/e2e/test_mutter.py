@@ -212,8 +212,13 @@ class Mutter(XTestCase):
             log = self.x.log(run)
             app_ids = [line for line in log.lines if "-> xdg_toplevel@" in line and ".set_app_id(" in line]
             self.assertTrue(app_ids and all(line.endswith('set_app_id("tamblo")') for line in app_ids), app_ids)
-            # libdecor's plugin draws the title bar on subsurfaces of the window.
-            self.assertTrue(any(".get_subsurface(" in line for line in log.lines), "no title bar surfaces")
+            # libdecor's plugin draws the title bar and borders into subsurfaces of the window; the one that draws
+            # nothing makes none.
+            parts = {re.search(r"new id wl_subsurface@\d+, wl_surface@(\d+)", line).group(1) for line in log.lines
+                     if "-> wl_subcompositor@" in line and ".get_subsurface(" in line}
+            drawn = {part for part in parts for line in log.lines
+                     if re.search(rf"-> wl_surface@{part}\.attach\(wl_buffer@", line)}
+            self.assertTrue(drawn, "nothing drawn around the window")
             # Not resizable: its bounds, last set with the title bar's height added, are equal.
             bounds = {}
             for line in log.lines:
