@@ -128,6 +128,8 @@ void DestroyWindow(Window& window);
 bool CanDecorate();
 bool StartDecorations();
 bool Decorating();
+// Lets libdecor handle what has come in, without waiting; false when the connection broke.
+bool DispatchDecorations();
 // Makes the window's toplevel through libdecor, with its title, fixed size and app ID; MapDecorated asks for its
 // first configure.
 void Decorate(Window& window, const char* title);

@@ -1,6 +1,6 @@
 // Title bars drawn by Tamblo itself, through libdecor and its plugin, on compositors that draw none (GNOME's
-// mutter). libdecor 0.1's plugins read the connection's default queue, so the plugin's loop dispatches their events
-// with its own and needs no libdecor_dispatch.
+// mutter). libdecor's plugins read the connection's default queue and its descriptor, which the plugin's loop
+// polls; libdecor_dispatch is still called on each turn, without waiting, for a plugin with work of its own (GTK's).
 #include "platform/wayland/decorapi.h"
 
 #include <dirent.h>
@@ -22,7 +22,8 @@ bool Find(void* library, const char* name, F& function) {
 }
 
 bool FindAll(void* library, DecorApi& api) {
-  return Find(library, "libdecor_new", api.create) && Find(library, "libdecor_decorate", api.decorate) &&
+  return Find(library, "libdecor_new", api.create) && Find(library, "libdecor_dispatch", api.dispatch) &&
+         Find(library, "libdecor_decorate", api.decorate) &&
          Find(library, "libdecor_frame_unref", api.frameUnref) &&
          Find(library, "libdecor_frame_set_parent", api.setParent) &&
          Find(library, "libdecor_frame_set_title", api.setTitle) &&
@@ -108,6 +109,12 @@ bool StartDecorations() {
 }
 
 bool Decorating() { return gContext != nullptr; }
+
+bool DispatchDecorations() {
+  // Its result also counts a poll() cut short by a signal as a failure, so the connection's own state decides.
+  if (gContext != nullptr) Api()->dispatch(gContext, 0);
+  return wl_display_get_error(TheClient().display) == 0;
+}
 
 void Decorate(Window& window, const char* title) {
   const DecorApi& api = *Api();

@@ -44,6 +44,7 @@ namespace tamblo::wayland {
 // libdecor's functions, as dlsym finds them in libdecor-0.so.0.
 struct DecorApi {
   libdecor* (*create)(wl_display* display, libdecor_interface* iface);
+  int (*dispatch)(libdecor* context, int timeout);
   libdecor_frame* (*decorate)(libdecor* context, wl_surface* surface, libdecor_frame_interface* iface, void* data);
   void (*frameUnref)(libdecor_frame* frame);
   void (*setParent)(libdecor_frame* frame, libdecor_frame* parent);
