@@ -96,6 +96,7 @@ class MutterSession:
         self.timeout = WAIT
         self.dir = tempfile.mkdtemp(prefix="tamblo-mutter-")
         self.mutter = None
+        self.bus_daemon = None
         try:
             self._start()
         except BaseException:
@@ -105,29 +106,34 @@ class MutterSession:
     def _start(self):
         runtime = os.path.join(self.dir, "runtime")
         os.mkdir(runtime, 0o700)
-        bus_file = os.path.join(self.dir, "bus")
         env = {name: value for name, value in os.environ.items()
-               if name not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DBUS_SESSION_BUS_ADDRESS")}
+               if name not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DBUS_SESSION_BUS_ADDRESS")
+               and not name.startswith("XDG_SESSION")}
         env.update(XDG_RUNTIME_DIR=runtime, **UTF8_ENV)
+        # The bus and mutter are this session's own children, so that close() ends both by their ids.
+        self.bus_daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                           preexec_fn=die_with_parent)
+        address = self.bus_daemon.stdout.readline().decode().strip()
+        if not address:
+            raise AssertionError("the session bus did not start")
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
         self.log_path = os.path.join(self.dir, "mutter-log")
         with open(self.log_path, "wb") as log:
             self.mutter = subprocess.Popen(
-                ["dbus-run-session", "--", "sh", "-c",
-                 f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}.part && mv {bus_file}.part {bus_file} && '
-                 f"exec mutter --headless --wayland --no-x11 --wayland-display={SOCKET} "
-                 "--virtual-monitor 1024x768 --sm-disable"],
+                ["mutter", "--headless", "--wayland", "--no-x11", f"--wayland-display={SOCKET}",
+                 "--virtual-monitor", "1024x768", "--sm-disable"],
                 env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
 
         def ready():
             if self.mutter.poll() is not None:
                 raise AssertionError(f"mutter ended with status {self.mutter.returncode}: {self.mutter_log()[-500:]!r}")
-            return os.path.exists(os.path.join(runtime, SOCKET)) and os.path.exists(bus_file)
+            return os.path.exists(os.path.join(runtime, SOCKET))
 
         wait_for("mutter's Wayland socket", ready, self.timeout)
-        with open(bus_file, encoding="utf-8") as text:
-            address = text.read().strip()
-        env = {name: value for name, value in env.items() if not name.startswith("XDG_SESSION")}
-        self.env = dict(env, WAYLAND_DISPLAY=SOCKET, WAYLAND_DEBUG="client")
+        # Tamblo gets no session bus: its screen-reader plugin stays unloaded.
+        self.env = {name: value for name, value in env.items() if name != "DBUS_SESSION_BUS_ADDRESS"}
+        self.env.update(WAYLAND_DISPLAY=SOCKET, WAYLAND_DEBUG="client")
         self.bus = dbus.bus.BusConnection(address)
         remote = wait_for("mutter's remote desktop", lambda: self._remote(REMOTE), self.timeout)
         path = remote.CreateSession(dbus_interface=REMOTE)
@@ -151,8 +157,13 @@ class MutterSession:
     def close(self):
         for run in list(self.runs):
             end_process(run.proc)
-        if self.mutter is not None:
-            end_process(self.mutter)
+        if getattr(self, "bus", None) is not None:
+            self.bus.close()
+        for process in (self.mutter, self.bus_daemon):
+            if process is not None:
+                end_process(process)
+        if self.bus_daemon is not None:
+            self.bus_daemon.stdout.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     @staticmethod
