@@ -97,6 +97,7 @@ class MutterSession:
         self.dir = tempfile.mkdtemp(prefix="tamblo-mutter-")
         self.mutter = None
         self.bus_daemon = None
+        self.bus = None
         try:
             self._start()
         except BaseException:
@@ -157,7 +158,7 @@ class MutterSession:
     def close(self):
         for run in list(self.runs):
             end_process(run.proc)
-        if getattr(self, "bus", None) is not None:
+        if self.bus is not None:
             self.bus.close()
         for process in (self.mutter, self.bus_daemon):
             if process is not None:
