@@ -54,11 +54,15 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TAMBLO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Wayland plugin opens libdecor at run time, and only on desktops that draw no title bars (GNOME): without it
+# and a plugin that draws, Tamblo runs there through Xwayland, so they are recommended, not required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-0, libdecor-0-plugin-1-cairo")
 # cpack puts the summary on the Description line and indents these lines beneath it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${tamblo_description}")
 
 # The .rpm: rpmbuild's dependency generator requires the binary's sonames, which Fedora and openSUSE both
-# provide, where package names would differ between them.
+# provide, where package names would differ between them. It recommends no libdecor: its drawing plugin has no
+# soname to name, and the packages holding it are named differently on each.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 # The licence tag is the SPDX expression in the copyright file, which covers FLTK and the C++ runtime linked in.
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/copyright spdx_line REGEX "^ SPDX-License-Identifier: ")

@@ -1,5 +1,7 @@
 """A smoke test on a Wayland desktop: weston's headless backend runs Xwayland, and Tamblo, an X client, shows
-its window there, drawn."""
+its window there, drawn. weston draws no title bars, so with libdecor and its plugin installed Tamblo would choose
+its own Wayland window there (test_mutter tests that); the X11 front end is asked for, as it is taken where
+libdecor is missing."""
 
 import os
 import re
@@ -59,7 +61,7 @@ class Wayland(XTestCase):
         cls.addClassCleanup(cls.x.close)
 
     def test_window_maps_and_is_drawn(self):
-        run = self.start("[Your name?]", "[tamblo_recorder]")
+        run = self.start("[Your name?]", "[tamblo_recorder]", env={"TAMBLO_BACKEND": "x11"})
         window = run.window()
         shot = self.x.wait_shot(window, "the prompt to be drawn",
                                 lambda s: inked_on_white(s.pixels(rect(PROMPT, self.dpi))))

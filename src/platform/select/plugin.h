@@ -60,7 +60,8 @@ struct TamWlOps {
 };
 
 // The plugin's one exported function, named kTamWlStart: connects to the compositor WAYLAND_DISPLAY or
-// WAYLAND_SOCKET names and checks that it offers what the window needs, server-side decorations too when
-// needDecorations is true. Returns null, leaving nothing behind, when it cannot; `host` must outlive the plugin.
+// WAYLAND_SOCKET names and checks that it offers what the window needs, title bars too when needDecorations is
+// true: the compositor's (server-side decorations), else its own through libdecor and a plugin of libdecor's that
+// draws. Returns null, leaving nothing behind, when it cannot; `host` must outlive the plugin.
 using TamWlStart = const TamWlOps* (*)(const TamWlHost* host, int needDecorations);
 inline constexpr const char* kTamWlStart = "tamblo_wayland_start";

@@ -22,6 +22,7 @@
 #include "xdg-shell-client.h"
 
 struct fcft_font;
+struct libdecor_frame;
 
 namespace tamblo::wayland {
 
@@ -31,6 +32,7 @@ struct Window {
   xdg_surface* xdg = nullptr;
   xdg_toplevel* toplevel = nullptr;
   zxdg_toplevel_decoration_v1* decoration = nullptr;
+  libdecor_frame* frame = nullptr;  // instead of xdg and toplevel where Tamblo draws the title bar
   int width = 0;  // the client area in logical pixels
   int height = 0;
   int scale = 1;  // the buffer's integer scale: the largest of the outputs the window is on
@@ -117,6 +119,23 @@ void CreateWindow(Window& window, const char* title, int width, int height);
 
 // Maps a window: commits it, waits for its first configure and draws it.
 void MapWindow(Window& window);
+
+// Destroys a window and leaves it as a new Window, to be created again.
+void DestroyWindow(Window& window);
+
+// Title bars drawn by Tamblo through libdecor (decor.cpp). CanDecorate: libdecor and a plugin that draws load.
+// StartDecorations: libdecor takes the connection; false when it cannot. Decorating: it has.
+bool CanDecorate();
+bool StartDecorations();
+bool Decorating();
+// Lets libdecor handle what has come in, without waiting; false when the connection broke.
+bool DispatchDecorations();
+// Makes the window's toplevel through libdecor, with its title, fixed size and app ID; MapDecorated asks for its
+// first configure.
+void Decorate(Window& window, const char* title);
+void MapDecorated(const Window& window);
+void SetDecoratedParent(const Window& child, const Window& parent);
+void Undecorate(Window& window);
 
 // Binds an output to follow its scale.
 void AddOutput(wl_registry* registry, std::uint32_t name, std::uint32_t version);

@@ -94,8 +94,10 @@ bool Connect(bool needDecorations) {
   // The first round trip lists the globals, the second the seat's devices and keymap.
   bool answered = true;
   for (int trip = 0; trip < 2 && answered; ++trip) answered = wl_display_roundtrip(c.display) >= 0;
-  const bool suits = answered && c.compositor != nullptr && c.shm != nullptr && c.wmBase != nullptr &&
-                     (!needDecorations || c.decorations != nullptr);
+  // Without the compositor's title bars Tamblo draws its own through libdecor, where it and a plugin load.
+  bool suits = answered && c.compositor != nullptr && c.shm != nullptr && c.wmBase != nullptr &&
+               (!needDecorations || c.decorations != nullptr || CanDecorate());
+  if (suits && c.decorations == nullptr) suits = StartDecorations() || !needDecorations;
   if (!suits) {
     // Disconnecting frees the proxies' memory with the connection; nothing else was made.
     wl_display_disconnect(c.display);

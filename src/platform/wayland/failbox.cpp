@@ -136,7 +136,11 @@ bool ShowFailureBox() {
   if (c.failure.surface == nullptr) {
     CreateWindow(c.failure, failbox::kTitle, g.width, g.height);
     c.failure.paint = PaintFailure;
-    if (c.query.toplevel != nullptr && c.query.configured) xdg_toplevel_set_parent(c.failure.toplevel, c.query.toplevel);
+    if (c.query.frame != nullptr && c.failure.frame != nullptr) {
+      SetDecoratedParent(c.failure, c.query);
+    } else if (c.query.toplevel != nullptr && c.query.configured) {
+      xdg_toplevel_set_parent(c.failure.toplevel, c.query.toplevel);
+    }
   }
   c.failureUp = true;
   gDismissed = false;
@@ -145,7 +149,13 @@ bool ShowFailureBox() {
   const bool shown = Loop([] { return gDismissed || TheClient().failure.closeAsked; });
   c.failureUp = false;
   if (!shown) return false;
-  // Unmapped, the box leaves the query window as it was.
+  // Unmapped, the box leaves the query window as it was. libdecor has no unmapping: its frame goes.
+  if (c.failure.frame != nullptr) {
+    DestroyWindow(c.failure);
+    wl_display_flush(c.display);
+    AccessibilityChanged();
+    return true;
+  }
   wl_surface_attach(c.failure.surface, nullptr, 0, 0);
   wl_surface_commit(c.failure.surface);
   c.failure.configured = false;

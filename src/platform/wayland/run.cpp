@@ -105,7 +105,7 @@ bool Loop(bool (*done)()) {
   // The first frame is out by the time a loop runs.
   FinishKeyboard();
   while (!c.lost && !done()) {
-    if (wl_display_dispatch_pending(c.display) < 0) break;
+    if (!DispatchDecorations() || wl_display_dispatch_pending(c.display) < 0) break;
     DeliverOK();
     if (done()) break;
     while (wl_display_prepare_read(c.display) != 0) {

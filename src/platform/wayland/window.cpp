@@ -1,5 +1,5 @@
-// Tamblo's top-level windows: an xdg-shell toplevel of fixed size with a title bar the compositor draws, painted
-// into a shared-memory buffer made for each frame.
+// Tamblo's top-level windows: an xdg-shell toplevel of fixed size with a title bar the compositor draws, or one
+// libdecor makes and draws a title bar for, painted into a shared-memory buffer made for each frame.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -111,6 +111,24 @@ int BufferSide(const Window& window, int logical) {
   return (logical * window.preferred + 60) / 120;
 }
 
+// The toplevel as xdg-shell makes it, with the compositor's title bar where it offers one.
+void CreateToplevel(Window& window, const char* title) {
+  Client& c = TheClient();
+  window.xdg = xdg_wm_base_get_xdg_surface(c.wmBase, window.surface);
+  xdg_surface_add_listener(window.xdg, &kSurfaceListener, &window);
+  window.toplevel = xdg_surface_get_toplevel(window.xdg);
+  xdg_toplevel_add_listener(window.toplevel, &kToplevelListener, &window);
+  xdg_toplevel_set_title(window.toplevel, title);
+  xdg_toplevel_set_app_id(window.toplevel, "tamblo");
+  // Equal bounds make the window fixed, and tiling compositors float it.
+  xdg_toplevel_set_min_size(window.toplevel, window.width, window.height);
+  xdg_toplevel_set_max_size(window.toplevel, window.width, window.height);
+  if (c.decorations != nullptr) {
+    window.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(c.decorations, window.toplevel);
+    zxdg_toplevel_decoration_v1_set_mode(window.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  }
+}
+
 }  // namespace
 
 void CreateWindow(Window& window, const char* title, int width, int height) {
@@ -119,15 +137,11 @@ void CreateWindow(Window& window, const char* title, int width, int height) {
   window.height = height;
   window.surface = wl_compositor_create_surface(c.compositor);
   wl_surface_add_listener(window.surface, &kWlSurfaceListener, &window);
-  window.xdg = xdg_wm_base_get_xdg_surface(c.wmBase, window.surface);
-  xdg_surface_add_listener(window.xdg, &kSurfaceListener, &window);
-  window.toplevel = xdg_surface_get_toplevel(window.xdg);
-  xdg_toplevel_add_listener(window.toplevel, &kToplevelListener, &window);
-  xdg_toplevel_set_title(window.toplevel, title);
-  xdg_toplevel_set_app_id(window.toplevel, "tamblo");
-  // Equal bounds make the window fixed, and tiling compositors float it.
-  xdg_toplevel_set_min_size(window.toplevel, width, height);
-  xdg_toplevel_set_max_size(window.toplevel, width, height);
+  if (c.decorations == nullptr && Decorating()) {
+    Decorate(window, title);
+  } else {
+    CreateToplevel(window, title);
+  }
   // With both, the buffer is drawn at the compositor's fractional scale and shown at the logical size; without,
   // the integer scale of the outputs serves.
   if (c.viewporter != nullptr && c.fractionalScale != nullptr) {
@@ -136,10 +150,21 @@ void CreateWindow(Window& window, const char* title, int width, int height) {
     wp_fractional_scale_v1_add_listener(window.fractional, &kFractionalListener, &window);
     window.preferred = 120;
   }
-  if (c.decorations != nullptr) {
-    window.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(c.decorations, window.toplevel);
-    zxdg_toplevel_decoration_v1_set_mode(window.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
-  }
+}
+
+void DestroyWindow(Window& window) {
+  Client& c = TheClient();
+  if (window.frame != nullptr) Undecorate(window);
+  if (window.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(window.decoration);
+  if (window.toplevel != nullptr) xdg_toplevel_destroy(window.toplevel);
+  if (window.xdg != nullptr) xdg_surface_destroy(window.xdg);
+  if (window.fractional != nullptr) wp_fractional_scale_v1_destroy(window.fractional);
+  if (window.viewport != nullptr) wp_viewport_destroy(window.viewport);
+  // The devices' focus may still name the surface until the compositor says it left.
+  if (c.keyboardOn == window.surface) c.keyboardOn = nullptr;
+  if (c.pointerOn == window.surface) c.pointerOn = nullptr;
+  wl_surface_destroy(window.surface);
+  window = Window{};
 }
 
 void AddOutput(wl_registry* registry, std::uint32_t name, std::uint32_t version) {
@@ -156,7 +181,11 @@ double ScaleOf(const Window& window) {
 void MapWindow(Window& window) {
   Client& c = TheClient();
   // A commit without a buffer asks for the first configure, which draws the window.
-  wl_surface_commit(window.surface);
+  if (window.frame != nullptr) {
+    MapDecorated(window);
+  } else {
+    wl_surface_commit(window.surface);
+  }
   while (!window.configured && !c.lost) {
     if (wl_display_dispatch(c.display) < 0) c.lost = true;
   }
