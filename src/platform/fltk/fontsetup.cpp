@@ -10,7 +10,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pthread.h>
 
-#include <csignal>
+#include "platform/quietthread.h"
 
 namespace tamblo::fltk {
 
@@ -39,13 +39,7 @@ void* SetUpFonts(void* /*unused*/) {
 void StartFontSetup() {
   // A set-up the Linux seam started before it fell back to X11 carries on.
   if (gRunning) return;
-  // Signals stay with the main thread, whose handlers end Tamblo.
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  gRunning = pthread_create(&gThread, nullptr, SetUpFonts, nullptr) == 0;
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  gRunning = platform::StartQuietThread(gThread, SetUpFonts);
 }
 
 void AwaitFontSetup() {

@@ -13,12 +13,12 @@
 
 #include <pthread.h>
 
-#include <csignal>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
 #include <tuple>
 
+#include "platform/quietthread.h"
 #include "platform/wayland/client.h"
 
 namespace tamblo::wayland {
@@ -69,13 +69,7 @@ void* SetUpFonts(void* /*unused*/) {
 
 void StartFontSetup(void (*awaitHost)()) {
   gAwaitHost = awaitHost;
-  // Signals stay with the main thread, whose handlers end Tamblo.
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  gSetUpRunning = pthread_create(&gSetUp, nullptr, SetUpFonts, nullptr) == 0;
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  gSetUpRunning = platform::StartQuietThread(gSetUp, SetUpFonts);
   if (!gSetUpRunning) awaitHost();
 }
 

@@ -108,12 +108,12 @@ void Press(std::uint32_t key) {
 
 void Arm(int ms, int intervalMs) {
   const Client& c = TheClient();
-  itimerspec spec{};
-  spec.it_value.tv_sec = ms / 1000;
-  spec.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-  spec.it_interval.tv_sec = intervalMs / 1000;
-  spec.it_interval.tv_nsec = static_cast<long>(intervalMs % 1000) * 1000000L;
-  timerfd_settime(c.repeatFd, 0, &spec, nullptr);
+  itimerspec timer{};
+  timer.it_value.tv_sec = ms / 1000;
+  timer.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+  timer.it_interval.tv_sec = intervalMs / 1000;
+  timer.it_interval.tv_nsec = static_cast<long>(intervalMs % 1000) * 1000000L;
+  timerfd_settime(c.repeatFd, 0, &timer, nullptr);
 }
 
 void OnKey(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t serial, std::uint32_t time, std::uint32_t key,
