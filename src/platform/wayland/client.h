@@ -7,7 +7,11 @@
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <poll.h>
+
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +78,7 @@ struct Client {
   wl_data_device_manager* dataManager = nullptr;
   wl_data_device* dataDevice = nullptr;
   wl_data_offer* selection = nullptr;  // the clipboard's offer, when it holds text
+  bool hasSubcompositor = false;
   std::vector<Output> outputs;
   bool lost = false;
 
@@ -87,6 +92,10 @@ struct Client {
   int repeatDelay = 600;
   std::uint32_t repeatKey = 0;
   int repeatFd = -1;
+  // The keyboard as the compositor last told it, ahead of the screen reader's holding or a paste's putting off:
+  // the keys down, and whether Tamblo has the focus. Key repeat follows these.
+  std::set<std::uint32_t> keysDown;
+  bool keyboardFocused = false;
   std::uint32_t inputSerial = 0;  // the last key press's or click's, for the activation token
 
   Window query;
@@ -117,7 +126,8 @@ bool Connect(bool needDecorations);
 // Creates a window's surface and toplevel, unmapped, with its title and fixed size.
 void CreateWindow(Window& window, const char* title, int width, int height);
 
-// Maps a window: commits it, waits for its first configure and draws it.
+// Maps a window: commits it, waits for its first configure and draws it; a compositor that sends none within 5 s
+// counts as lost.
 void MapWindow(Window& window);
 
 // Destroys a window and leaves it as a new Window, to be created again.
@@ -145,6 +155,18 @@ void Redraw(Window& window);
 
 // Runs the event loop until done() is true or the connection breaks; false when it broke.
 bool Loop(bool (*done)());
+// One turn of the loop's reading: flushes, polls the connection, which it puts in fds[0], and the rest of fds for up
+// to timeoutMs, then reads and dispatches what came; false, with the connection marked lost, when it broke.
+bool Turn(std::vector<pollfd>& fds, int timeoutMs);
+// Turns until done() is true, for at most timeoutMs; false when time ran out or the connection broke.
+bool WaitFor(bool (*done)(), int timeoutMs);
+// Keeps an input event for later while a paste is read, or while earlier kept ones wait; false when it is to be
+// handled now. The loop handles the kept events in order once the paste is in.
+bool PutOffInput(std::function<void()> event);
+void SetPasting(bool pasting);
+
+// Activates a window with the token Tamblo's launcher gave it, once: the token is spent.
+void UseLaunchToken(const Window& window);
 
 // The query window's painting, and the pixel geometry both windows and the pointer share.
 void PaintQuery(pixman_image_t* image, double scale);
@@ -208,6 +230,8 @@ Text ReadClipboard();
 // the focus, disabled otherwise (textinput.cpp).
 void SetUpTextInput();
 void SyncTextInput();
+// The answer box's text was set from outside: any composition is dropped and the method starts afresh.
+void ResetTextInput();
 // Ends any key repeat.
 void StopRepeat();
 void RepeatKey();

@@ -1,11 +1,14 @@
-// Paste from the Wayland clipboard: the selection's offer, read as UTF-8 text through a pipe.
+// Paste from the Wayland clipboard: the selection's offer, read as UTF-8 text through a pipe within one deadline.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/wayland/client.h"
 
@@ -14,7 +17,7 @@ namespace tamblo::wayland {
 namespace {
 
 constexpr char kTextType[] = "text/plain;charset=utf-8";
-constexpr int kReadWaitMs = 1000;  // a clipboard owner that does not answer in this time gives nothing
+constexpr int kPasteWaitMs = 1000;  // what a clipboard owner has not finished in this time gives nothing
 constexpr std::size_t kReadLimit = std::size_t{64} * 1024;  // only the first line is taken; a huge clipboard is cut short
 
 // Whether an offer holds text Tamblo reads, kept with the offer until the selection names it.
@@ -53,6 +56,33 @@ void OnSelection(void* /*data*/, wl_data_device* /*device*/, wl_data_offer* offe
 const wl_data_device_listener kDeviceListener{OnDataOffer, OnDragEnter, OnDragLeave, OnDragMotion, OnDrop,
                                               OnSelection};
 
+// Reads the owner's text from fd while the loop turns, until its end, its first line break or the limit: true then.
+// False when the deadline passes first, the query window is closed or the connection breaks.
+bool ReadWithin(int fd, std::string& bytes) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kPasteWaitMs);
+  const Client& c = TheClient();
+  std::vector<pollfd> fds{{-1, 0, 0}, {fd, POLLIN, 0}};
+  std::array<char, 4096> chunk{};
+  bool whole = false;
+  bool failed = false;
+  while (!whole && !failed) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0 || !Turn(fds, static_cast<int>(left)) || c.query.closeAsked) break;
+    if (fds[1].revents == 0) continue;
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got > 0) {
+      bytes.append(chunk.data(), static_cast<std::size_t>(got));
+      whole = bytes.size() >= kReadLimit || bytes.find_first_of("\n\r") != std::string::npos;
+    } else {
+      whole = got == 0;
+      failed = got < 0 && errno != EAGAIN && errno != EINTR;
+    }
+  }
+  explicit_bzero(chunk.data(), chunk.size());
+  return whole;
+}
+
 }  // namespace
 
 void SetUpClipboard() {
@@ -66,21 +96,16 @@ Text ReadClipboard() {
   const Client& c = TheClient();
   if (c.selection == nullptr || wl_data_offer_get_user_data(c.selection) == nullptr) return {};
   std::array<int, 2> fds{};
-  if (pipe2(fds.data(), O_CLOEXEC) != 0) return {};
+  if (pipe2(fds.data(), O_CLOEXEC | O_NONBLOCK) != 0) return {};
   wl_data_offer_receive(c.selection, kTextType, fds[1]);
   close(fds[1]);
-  wl_display_flush(c.display);
+  // The compositor is answered while the owner writes; keys and clicks that come meanwhile wait their turn.
+  SetPasting(true);
   std::string bytes;
-  std::array<char, 4096> chunk{};
-  pollfd in{fds[0], POLLIN, 0};
-  while (bytes.size() < kReadLimit && poll(&in, 1, kReadWaitMs) > 0) {
-    const ssize_t got = read(fds[0], chunk.data(), chunk.size());
-    if (got <= 0) break;
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
-  }
+  const bool whole = ReadWithin(fds[0], bytes);
+  SetPasting(false);
   close(fds[0]);
-  explicit_bzero(chunk.data(), chunk.size());
-  Text text = FromUtf8(bytes);
+  Text text = whole ? FromUtf8(bytes) : Text{};
   Wipe(bytes);
   return text;
 }

@@ -63,6 +63,7 @@ void SetText(int control, const char* utf8, std::size_t bytes) {
     case kTamWlAnswr:
       c.answr.SetText(text);
       c.answrScroll = 0;
+      tamblo::wayland::ResetTextInput();
       break;
     case kTamWlEMsg: c.emsg = text; break;
     default: break;

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -104,7 +105,20 @@ libdecor_frame_interface kFrameInterface{OnConfigure, OnClose, OnCommit, OnDismi
 bool CanDecorate() { return Api() != nullptr; }
 
 bool StartDecorations() {
-  if (gContext == nullptr && Api() != nullptr) gContext = Api()->create(TheClient().display, &kInterface);
+  if (gContext != nullptr || Api() == nullptr) return gContext != nullptr;
+  const char* dir = std::getenv("LIBDECOR_PLUGIN_DIR");
+  if (dir == nullptr) {
+    gContext = Api()->create(TheClient().display, &kInterface);
+    return gContext != nullptr;
+  }
+  // libdecor would load every library in the folder this names, the working directory's when it is relative; hidden
+  // while libdecor starts, it loads only the plugins installed beside it, as Tamblo's own lookup does. The variable
+  // is put back for the program started, and changed only once no other thread may read the environment.
+  const std::string kept = dir;
+  AwaitFontSetup();
+  unsetenv("LIBDECOR_PLUGIN_DIR");
+  gContext = Api()->create(TheClient().display, &kInterface);
+  setenv("LIBDECOR_PLUGIN_DIR", kept.c_str(), 1);
   return gContext != nullptr;
 }
 

@@ -16,14 +16,26 @@ void OnCapabilities(void* /*data*/, wl_seat* /*seat*/, std::uint32_t caps) {
   const bool keyboard = (caps & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
   const bool pointer = (caps & WL_SEAT_CAPABILITY_POINTER) != 0;
   // A seat whose last keyboard or mouse goes away takes the device with it; one plugged in later is a new one.
+  // Release is a request from wl_seat version 3 on; an older seat's devices are only destroyed on this side.
+  const bool canRelease = wl_seat_get_version(c.seat) >= WL_KEYBOARD_RELEASE_SINCE_VERSION;
   if (!keyboard && c.keyboard != nullptr) {
     StopRepeat();
-    wl_keyboard_release(c.keyboard);
+    if (canRelease) {
+      wl_keyboard_release(c.keyboard);
+    } else {
+      wl_keyboard_destroy(c.keyboard);
+    }
     c.keyboard = nullptr;
     c.keyboardOn = nullptr;
+    c.keyboardFocused = false;
+    c.keysDown.clear();
   }
   if (!pointer && c.pointer != nullptr) {
-    wl_pointer_release(c.pointer);
+    if (canRelease) {
+      wl_pointer_release(c.pointer);
+    } else {
+      wl_pointer_destroy(c.pointer);
+    }
     c.pointer = nullptr;
     c.pointerOn = nullptr;
   }
@@ -69,6 +81,8 @@ void OnGlobal(void* /*data*/, wl_registry* registry, std::uint32_t name, const c
     wl_seat_add_listener(c.seat, &kSeatListener, nullptr);
   } else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
     AddOutput(registry, name, version);
+  } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+    c.hasSubcompositor = true;
   } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0) {
     c.dataManager = Bind<wl_data_device_manager>(registry, name, &wl_data_device_manager_interface, version, 3);
   }
@@ -94,10 +108,12 @@ bool Connect(bool needDecorations) {
   // The first round trip lists the globals, the second the seat's devices and keymap.
   bool answered = true;
   for (int trip = 0; trip < 2 && answered; ++trip) answered = wl_display_roundtrip(c.display) >= 0;
-  // Without the compositor's title bars Tamblo draws its own through libdecor, where it and a plugin load.
+  // Without the compositor's title bars Tamblo draws its own through libdecor, where it and a plugin load. libdecor's
+  // plugins draw the bar in subsurfaces, and its cairo plugin crashes on a compositor without them.
+  const bool canDecorate = c.hasSubcompositor && CanDecorate();
   bool suits = answered && c.compositor != nullptr && c.shm != nullptr && c.wmBase != nullptr &&
-               (!needDecorations || c.decorations != nullptr || CanDecorate());
-  if (suits && c.decorations == nullptr) suits = StartDecorations() || !needDecorations;
+               (!needDecorations || c.decorations != nullptr || canDecorate);
+  if (suits && c.decorations == nullptr) suits = (canDecorate && StartDecorations()) || !needDecorations;
   if (!suits) {
     // Disconnecting frees the proxies' memory with the connection; nothing else was made.
     wl_display_disconnect(c.display);

@@ -145,6 +145,8 @@ bool ShowFailureBox() {
   c.failureUp = true;
   gDismissed = false;
   MapWindow(c.failure);
+  // A box shown before the query window, for a command line Tamblo cannot read, takes the launcher's token.
+  UseLaunchToken(c.failure);
   StartAccessibility();
   const bool shown = Loop([] { return gDismissed || TheClient().failure.closeAsked; });
   c.failureUp = false;

@@ -47,20 +47,34 @@ void OnKeymap(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t format, s
   CompileKeymap(fd, size);
 }
 
-void OnEnter(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface,
-             wl_array* /*keys*/) {
+void Enter(wl_surface* surface) {
   Client& c = TheClient();
   c.keyboardOn = surface;
   Redraw(surface == c.failure.surface ? c.failure : c.query);
 }
 
+void Leave(wl_surface* surface) {
+  Client& c = TheClient();
+  if (c.keyboardOn == surface) c.keyboardOn = nullptr;
+  Redraw(surface == c.failure.surface ? c.failure : c.query);
+}
+
+// The keys held as Tamblo gets the focus were pressed elsewhere: none of them repeats here.
+void OnEnter(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface,
+             wl_array* /*keys*/) {
+  TheClient().keyboardFocused = true;
+  if (!PutOffInput([surface] { Enter(surface); })) Enter(surface);
+}
+
+// Every key counts as released once the focus has gone: their releases go elsewhere.
 // libwayland fixes a listener's parameter types.
 // cppcheck-suppress constParameter
 void OnLeave(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface) {
   Client& c = TheClient();
+  c.keyboardFocused = false;
+  c.keysDown.clear();
   StopRepeat();
-  if (c.keyboardOn == surface) c.keyboardOn = nullptr;
-  Redraw(surface == c.failure.surface ? c.failure : c.query);
+  if (!PutOffInput([surface] { Leave(surface); })) Leave(surface);
 }
 
 // Feeds a keysym through the compose table: the text it types, or none while a sequence is under way.
@@ -116,15 +130,33 @@ void Arm(int ms, int intervalMs) {
   timerfd_settime(c.repeatFd, 0, &timer, nullptr);
 }
 
+void Key(std::uint32_t serial, std::uint32_t time, std::uint32_t key, std::uint32_t state) {
+  if (!HoldKey(serial, time, key, state)) HandleKey(serial, key, state);
+}
+
+// A release stops the key's repeat as it comes, even while the screen reader or a paste holds the event itself.
 void OnKey(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t serial, std::uint32_t time, std::uint32_t key,
            std::uint32_t state) {
-  if (!HoldKey(serial, time, key, state)) HandleKey(serial, key, state);
+  Client& c = TheClient();
+  if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
+    c.keysDown.insert(key);
+  } else {
+    c.keysDown.erase(key);
+    if (key == c.repeatKey) StopRepeat();
+  }
+  if (!PutOffInput([=] { Key(serial, time, key, state); })) Key(serial, time, key, state);
+}
+
+void Modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
+  const Client& c = TheClient();
+  if (c.keyState != nullptr) xkb_state_update_mask(c.keyState, depressed, latched, locked, 0, 0, group);
 }
 
 void OnModifiers(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t depressed,
                  std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
-  const Client& c = TheClient();
-  if (c.keyState != nullptr) xkb_state_update_mask(c.keyState, depressed, latched, locked, 0, 0, group);
+  if (!PutOffInput([=] { Modifiers(depressed, latched, locked, group); })) {
+    Modifiers(depressed, latched, locked, group);
+  }
 }
 
 void OnRepeatInfo(void* /*data*/, wl_keyboard* /*keyboard*/, std::int32_t rate, std::int32_t delay) {
@@ -145,7 +177,9 @@ void HandleKey(std::uint32_t serial, std::uint32_t key, std::uint32_t state) {
   }
   c.inputSerial = serial;
   StopRepeat();
-  if (c.keymap != nullptr && c.repeatRate > 0 && xkb_keymap_key_repeats(c.keymap, key + 8) != 0) {
+  // A press let through late repeats only while the compositor still has it down and Tamblo has the focus.
+  const bool down = c.keyboardFocused && c.keysDown.contains(key);
+  if (down && c.keymap != nullptr && c.repeatRate > 0 && xkb_keymap_key_repeats(c.keymap, key + 8) != 0) {
     c.repeatKey = key;
     Arm(c.repeatDelay, 1000 / c.repeatRate);
   }
@@ -188,7 +222,7 @@ void RepeatKey() {
   const Client& c = TheClient();
   std::uint64_t expirations = 0;
   if (read(c.repeatFd, &expirations, sizeof expirations) != sizeof expirations) return;
-  if (c.repeatKey != 0) Press(c.repeatKey);
+  if (c.repeatKey != 0 && c.keyboardFocused) Press(c.repeatKey);
 }
 
 }  // namespace tamblo::wayland

@@ -11,24 +11,23 @@ namespace tamblo::wayland {
 
 namespace {
 
-void OnEnter(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* surface, wl_fixed_t x,
-             wl_fixed_t y) {
+void Enter(wl_surface* surface, double x, double y) {
   Client& c = TheClient();
   c.pointerOn = surface;
-  c.pointerX = wl_fixed_to_double(x);
-  c.pointerY = wl_fixed_to_double(y);
+  c.pointerX = x;
+  c.pointerY = y;
 }
 
-void OnLeave(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
+void Leave() {
   Client& c = TheClient();
   c.pointerOn = nullptr;
   if (c.okPressed) Redraw(c.query);
 }
 
-void OnMotion(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y) {
+void Motion(double x, double y) {
   Client& c = TheClient();
-  c.pointerX = wl_fixed_to_double(x);
-  c.pointerY = wl_fixed_to_double(y);
+  c.pointerX = x;
+  c.pointerY = y;
   if (c.okPressed) Redraw(c.query);
 }
 
@@ -45,8 +44,7 @@ void ClickInAnswr(Client& c) {
   c.answr.MoveTo(CaretAt(x, advances), false);
 }
 
-void OnButton(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t serial, std::uint32_t /*time*/,
-              std::uint32_t button, std::uint32_t state) {
+void Button(std::uint32_t serial, std::uint32_t button, std::uint32_t state) {
   Client& c = TheClient();
   if (button != BTN_LEFT) return;
   const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
@@ -66,6 +64,29 @@ void OnButton(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t serial, std
     c.okPressed = false;
   }
   Redraw(c.query);
+}
+
+// A click while a paste is read waits for it, as keys do, so OK never takes the answer without the paste.
+void OnEnter(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* surface, wl_fixed_t x,
+             wl_fixed_t y) {
+  const double px = wl_fixed_to_double(x);
+  const double py = wl_fixed_to_double(y);
+  if (!PutOffInput([=] { Enter(surface, px, py); })) Enter(surface, px, py);
+}
+
+void OnLeave(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
+  if (!PutOffInput(Leave)) Leave();
+}
+
+void OnMotion(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y) {
+  const double px = wl_fixed_to_double(x);
+  const double py = wl_fixed_to_double(y);
+  if (!PutOffInput([=] { Motion(px, py); })) Motion(px, py);
+}
+
+void OnButton(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t serial, std::uint32_t /*time*/,
+              std::uint32_t button, std::uint32_t state) {
+  if (!PutOffInput([=] { Button(serial, button, state); })) Button(serial, button, state);
 }
 
 void OnAxis(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/,

@@ -21,6 +21,20 @@ struct Sent {
 
 Sent gSent;
 ImeChange gPending;
+std::uint32_t gCommits = 0;  // commit requests sent, which the method's done events count up to
+bool gInStep = true;  // the last done event counted every commit: the method has seen Tamblo's state
+bool gRestart = false;  // the answer box was set anew: the method is to start afresh at the next drawing
+
+void DropPending() {
+  Wipe(gPending.preedit);
+  Wipe(gPending.commit);
+  gPending = ImeChange{};
+}
+
+void Commit() {
+  zwp_text_input_v3_commit(TheClient().textInput);
+  ++gCommits;
+}
 
 void OnEnter(void* /*data*/, zwp_text_input_v3* /*input*/, wl_surface* surface) {
   Client& c = TheClient();
@@ -36,15 +50,16 @@ void OnLeave(void* /*data*/, zwp_text_input_v3* /*input*/, wl_surface* /*surface
   Redraw(c.query);
 }
 
+// Text that comes while text input is disabled is not kept: it was meant for the answer box while it had the focus.
 void OnPreedit(void* /*data*/, zwp_text_input_v3* /*input*/, const char* text, std::int32_t /*begin*/,
                std::int32_t /*end*/) {
   Wipe(gPending.preedit);
-  gPending.preedit = text != nullptr ? FromUtf8(text) : Text{};
+  gPending.preedit = text != nullptr && gSent.enabled ? FromUtf8(text) : Text{};
 }
 
 void OnCommit(void* /*data*/, zwp_text_input_v3* /*input*/, const char* text) {
   Wipe(gPending.commit);
-  gPending.commit = text != nullptr ? FromUtf8(text) : Text{};
+  gPending.commit = text != nullptr && gSent.enabled ? FromUtf8(text) : Text{};
 }
 
 void OnDelete(void* /*data*/, zwp_text_input_v3* /*input*/, std::uint32_t before, std::uint32_t after) {
@@ -52,14 +67,19 @@ void OnDelete(void* /*data*/, zwp_text_input_v3* /*input*/, std::uint32_t before
   gPending.deleteAfter = after;
 }
 
-void OnDone(void* /*data*/, zwp_text_input_v3* /*input*/, std::uint32_t /*serial*/) {
+// The changes apply whatever the serial, as text-input-v3 says; Tamblo's own state goes out again only once the
+// method has caught up with its commits.
+void OnDone(void* /*data*/, zwp_text_input_v3* /*input*/, std::uint32_t serial) {
   Client& c = TheClient();
+  gInStep = serial == gCommits;
+  if (!gSent.enabled) {
+    DropPending();
+    return;
+  }
   ApplyImeChange(c.answr, gPending);
   Wipe(c.preedit);
   c.preedit = gPending.preedit;
-  Wipe(gPending.preedit);
-  Wipe(gPending.commit);
-  gPending = ImeChange{};
+  DropPending();
   Redraw(c.query);
 }
 
@@ -82,23 +102,41 @@ void SyncTextInput() {
   if (!wanted) {
     if (gSent.enabled) {
       zwp_text_input_v3_disable(c.textInput);
-      zwp_text_input_v3_commit(c.textInput);
+      Commit();
       gSent.enabled = false;
+      gRestart = false;
+      Wipe(c.preedit);
+      DropPending();
     }
     return;
   }
   const bool masked = c.answr.Masked();
   const double scale = ScaleOf(c.query);
-  // The caret in the window's logical pixels: the answer's text starts 3 pixels inside its box.
-  const int caretX =
-      Px(layout::kAnswr.left) + 3 + static_cast<int>(std::lround((c.answrCaretX - c.answrScroll) / scale));
-  if (gSent.enabled && gSent.masked == masked && gSent.caretX == caretX) return;
-  if (!gSent.enabled) zwp_text_input_v3_enable(c.textInput);
+  // The caret in the window's logical pixels: the answer's text starts 3 pixels inside its box. While masked the
+  // whole box is given, so the caret's place does not tell the method how many characters the answer has.
+  const int caretX = masked ? Px(layout::kAnswr.left)
+                            : Px(layout::kAnswr.left) + 3 +
+                                  static_cast<int>(std::lround((c.answrCaretX - c.answrScroll) / scale));
+  if (gSent.enabled && !gRestart && (!gInStep || (gSent.masked == masked && gSent.caretX == caretX))) return;
+  // Enabling resets the method's state, so a composition it had under way is gone from the box too.
+  if (!gSent.enabled || gRestart) {
+    zwp_text_input_v3_enable(c.textInput);
+    Wipe(c.preedit);
+    gRestart = false;
+  }
   const ContentType type = ContentTypeFor(masked);
   zwp_text_input_v3_set_content_type(c.textInput, type.hints, type.purpose);
-  zwp_text_input_v3_set_cursor_rectangle(c.textInput, caretX, Px(layout::kAnswr.top), 1, Px(layout::kAnswr.height));
-  zwp_text_input_v3_commit(c.textInput);
+  const int caretWidth = masked ? Px(layout::kAnswr.width) : 1;
+  zwp_text_input_v3_set_cursor_rectangle(c.textInput, caretX, Px(layout::kAnswr.top), caretWidth,
+                                         Px(layout::kAnswr.height));
+  Commit();
   gSent = {true, masked, caretX};
+}
+
+void ResetTextInput() {
+  Wipe(TheClient().preedit);
+  DropPending();
+  gRestart = gSent.enabled;
 }
 
 }  // namespace tamblo::wayland

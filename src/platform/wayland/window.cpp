@@ -28,6 +28,9 @@ void OnRelease(void* data, wl_buffer* buffer) {
 
 const wl_buffer_listener kBufferListener{OnRelease};
 
+constexpr int kConfigureWaitMs = 5000;
+const Window* gMapping = nullptr;  // the window MapWindow waits for
+
 // The window's buffer scale follows the densest output it is on, so its text is sharp there.
 void Rescale(Window& window) {
   int scale = 1;
@@ -186,9 +189,10 @@ void MapWindow(Window& window) {
   } else {
     wl_surface_commit(window.surface);
   }
-  while (!window.configured && !c.lost) {
-    if (wl_display_dispatch(c.display) < 0) c.lost = true;
-  }
+  // A compositor that never configures the window is as good as lost: Tamblo ends as it does then.
+  gMapping = &window;
+  if (!WaitFor([] { return gMapping->configured; }, kConfigureWaitMs)) c.lost = true;
+  gMapping = nullptr;
 }
 
 void Redraw(Window& window) {
