@@ -3,7 +3,6 @@
 // own selection is only noted, and cancelled when the compositor takes the clipboard back.
 #include <errno.h>
 #include <fcntl.h>
-#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -33,7 +32,7 @@ static struct {
   size_t size;
   int rate_ms;
   bool hang;
-  uintptr_t generation;  // offers of an older selection serve nothing
+  struct wl_list offers;  // the offers made; those of an older selection have no user data and serve nothing
   struct wl_resource* client_source;
   struct wl_listener client_source_gone;
 } clip;
@@ -125,8 +124,7 @@ static void Receive(struct wl_client* client, struct wl_resource* resource, cons
   char* hex = HexOf(mime);
   Emit("clipboard-receive %s", hex);
   free(hex);
-  const uintptr_t generation = (uintptr_t)wl_resource_get_user_data(resource);
-  if (clip.set && generation == clip.generation && strcmp(mime, kMime) == 0) {
+  if (clip.set && wl_resource_get_user_data(resource) != NULL && strcmp(mime, kMime) == 0) {
     StartTransfer(fd);
   } else {
     close(fd);
@@ -160,13 +158,14 @@ static void SendSelection(struct wl_resource* device) {
   struct wl_resource* offer =
       wl_resource_create(wl_resource_get_client(device), &wl_data_offer_interface, wl_resource_get_version(device), 0);
   if (offer == NULL) return;
-  wl_resource_set_implementation(offer, &kOffer, (void*)clip.generation, NULL);
+  wl_resource_set_implementation(offer, &kOffer, &clip, NULL);
+  ListResource(&clip.offers, offer);
   wl_data_device_send_data_offer(device, offer);
   wl_data_offer_send_offer(offer, kMime);
   wl_data_device_send_selection(device, offer);
 }
 
-void DataFocus(struct wl_client* client) {
+void DataFocus(const struct wl_client* client) {
   struct wl_resource* device = NULL;
   wl_resource_for_each(device, &clip.devices) {
     if (wl_resource_get_client(device) == client) SendSelection(device);
@@ -190,7 +189,10 @@ void DataSetSelection(const char* bytes, size_t size, int rate_ms, bool hang) {
   clip.rate_ms = rate_ms;
   clip.hang = hang;
   clip.set = true;
-  ++clip.generation;
+  struct wl_resource* offer = NULL;
+  wl_resource_for_each(offer, &clip.offers) {
+    wl_resource_set_user_data(offer, NULL);
+  }
   if (comp.keyboard_focus != NULL) DataFocus(wl_resource_get_client(comp.keyboard_focus->resource));
 }
 
@@ -261,6 +263,7 @@ static void BindManager(struct wl_client* client, void* data, uint32_t version, 
 void DataInit(void) {
   wl_list_init(&clip.devices);
   wl_list_init(&clip.transfers);
+  wl_list_init(&clip.offers);
   if (comp.options.no_data_device) return;
   wl_global_create(comp.display, &wl_data_device_manager_interface, 3, NULL, BindManager);
 }

@@ -1,6 +1,5 @@
 // wl_seat with its keyboard and pointer: the tests' keymap (vkbd_keymap.h), an XKB state that turns key presses
 // into the modifiers sent, one keyboard focus that the text input and the clipboard follow, and pointer clicks.
-#define _GNU_SOURCE  // memfd_create
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
@@ -157,7 +156,9 @@ bool SeatKeyName(const char* name, bool down) {
 void SeatCaps(uint32_t caps) {
   seat.caps = caps;
   struct wl_resource* resource = NULL;
-  wl_resource_for_each(resource, &seat.seats) wl_seat_send_capabilities(resource, caps);
+  wl_resource_for_each(resource, &seat.seats) {
+    wl_seat_send_capabilities(resource, caps);
+  }
 }
 
 void SeatPointer(struct Surface* surface, double x, double y) {
@@ -289,8 +290,8 @@ static void MakeKeymap(void) {
   if (seat.keymap == NULL) Fail("the keymap does not compile");
   seat.state = xkb_state_new(seat.keymap);
   char* text = xkb_keymap_get_as_string(seat.keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-  if (text == NULL) Fail("the keymap has no text");
-  const size_t size = strlen(text) + 1;
+  const size_t size = text == NULL ? 0 : strlen(text) + 1;  // the client reads it as a C string
+  if (size == 0) Fail("the keymap has no text");
   seat.keymap_fd = memfd_create("tamblo-testcomp-keymap", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (seat.keymap_fd < 0 || write(seat.keymap_fd, text, size) != (ssize_t)size) Fail("cannot write the keymap");
   fcntl(seat.keymap_fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);

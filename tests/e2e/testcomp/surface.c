@@ -169,7 +169,9 @@ static void SurfaceGone(struct wl_resource* resource) {
   ClearPending(s);
   struct wl_resource* callback = NULL;
   struct wl_resource* next = NULL;
-  wl_resource_for_each_safe(callback, next, &s->frames) wl_resource_destroy(callback);
+  wl_resource_for_each_safe(callback, next, &s->frames) {
+    wl_resource_destroy(callback);
+  }
   free(s->pixels);
   free(s);
 }

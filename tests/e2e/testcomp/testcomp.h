@@ -137,7 +137,7 @@ void SeatPointer(struct Surface* surface, double x, double y);
 void SeatButton(uint32_t button, bool down);
 
 // The clipboard (data.c).
-void DataFocus(struct wl_client* client);
+void DataFocus(const struct wl_client* client);
 void DataSetSelection(const char* bytes, size_t size, int rate_ms, bool hang);
 void DataReleaseHanging(void);
 
