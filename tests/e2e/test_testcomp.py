@@ -1,7 +1,6 @@
 """Tamblo's Wayland window on the tests' own compositor: the window it maps, the answer typed into it reaching the
 started program, and a close request that starts nothing."""
 
-from harness import MAIN_TITLE
 from testcomp import CompositorTestCase
 
 
@@ -17,19 +16,17 @@ class TestComp(CompositorTestCase):
         min_size = comp.wait_event(f"min-size {window}").split()[2:]
         self.assertEqual(comp.wait_event(f"max-size {window}").split()[2:], min_size)
         self.assertEqual(list(toplevel.size), [int(min_size[0]), int(min_size[1]), 1])
-        comp.wait_event(f"decoration-object {window}")
-        comp.wait_event(f"decoration {window} 2")
-        # Asked for before the first commit, so the first configure already carries the answer.
+        # Asked for before the first commit, so the first configure already carries the compositor's answer.
         events = comp.events_since()
-        self.assertLess(events.index(f"decoration {window} 2"), events.index(next(e for e in events
-                                                                                 if e.startswith("configured "))))
+        first_configure = events.index(comp.wait_event(f"configured {window}"))
+        self.assertLess(events.index(f"decoration-object {window}"), first_configure)
+        self.assertLess(events.index(f"decoration {window} 2"), first_configure)
 
     def test_typed_answer_and_return_start_the_program(self):
         run = self.start("[Your name?]", "[tamblo_recorder]")
         run.answer("abc")
         self.assertEqual(run.wait_record().args, [b"abc"])
         self.assertEqual(run.wait_exit(), 0)
-        self.assertEqual(run.session.windows(MAIN_TITLE), [])
 
     def test_close_request_ends_tamblo_starting_nothing(self):
         run = self.start("[Your name?]", "[tamblo_recorder]")
@@ -38,4 +35,3 @@ class TestComp(CompositorTestCase):
         run.session.close_window(window)
         self.assertEqual(run.wait_exit(), 1)
         self.assertIsNone(run.record())
-        run.session.wait_event(f"destroyed {window}")

@@ -1,6 +1,6 @@
 """The tests' own Wayland compositor, tamblo_testcomp, as a session that harness.Run can use: it offers the globals
 its options choose, and the tests script it through line commands and watch it through the event lines it writes
-(tests/e2e/testcomp/commands.c and the files beside it list both). Windows are the compositor's toplevel ids.
+(tests/e2e/testcomp/README.md lists both). Windows are the compositor's toplevel ids.
 
 CompositorTestCase starts a fresh compositor for each run, so every test may choose the compositor's options, and
 fails a test whose client met a protocol error it did not expect.

@@ -1,5 +1,5 @@
-// The command lines the tests write on stdin, one a line, words separated by single spaces; a command that cannot be
-// carried out is answered with "error HEX", the reason in hex.
+// The command lines the tests write on stdin (README.md lists them), words separated by single spaces; a command that
+// cannot be carried out is answered with "error HEX", the reason in hex.
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
