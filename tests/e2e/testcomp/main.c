@@ -213,7 +213,11 @@ static void ParseOptions(int argc, char** argv) {
       default: Usage();
     }
   }
-  if (optind != argc || o->socket == NULL || o->output_scale < 1) Usage();
+  // wl_seat's versions go as far as this libwayland knows them.
+  if (optind != argc || o->socket == NULL || o->output_scale < 1 || o->seat_version < 1 ||
+      o->seat_version > wl_seat_interface.version) {
+    Usage();
+  }
 }
 
 int main(int argc, char** argv) {

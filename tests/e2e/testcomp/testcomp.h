@@ -117,14 +117,18 @@ void ActivationInit(void);
 struct Surface* SurfaceOf(struct wl_resource* resource);
 bool WriteShot(const struct Surface* surface, const char* path);
 
-// Toplevels (shell.c).
+// Toplevels (toplevel.c, shell.c); CreateToplevel reports the failure to the client and gives NULL.
+struct Toplevel* CreateToplevel(struct wl_client* client, uint32_t version, uint32_t id, struct XdgSurface* xdg);
 struct Toplevel* FindToplevel(unsigned id);
 struct Toplevel* ToplevelOfSurface(const struct Surface* surface);  // NULL unless it is a toplevel's
 void SendConfigure(struct Toplevel* toplevel);
 void PingClients(void);
 void DecorationToplevelGone(struct Toplevel* toplevel);
 
-// The seat (seat.c): the keyboard focus is the surface the text input and clipboard follow too.
+// The seat (seat.c, keyboard.c): the keyboard focus is the surface the text input and clipboard follow too.
+bool ClientOwns(struct wl_resource* resource, const struct Surface* surface);  // the surface is the resource client's
+void KeyboardInit(void);
+void KeyboardCreate(struct wl_client* client, uint32_t version, uint32_t id);
 void SeatForget(const struct Surface* surface);
 void SeatFocus(struct Surface* surface);
 void SeatKey(uint32_t code, bool down);
