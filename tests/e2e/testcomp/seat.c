@@ -16,10 +16,7 @@ bool ClientOwns(struct wl_resource* resource, const struct Surface* surface) {
 }
 
 void SeatForget(const struct Surface* surface) {
-  if (comp.keyboard_focus == surface) {
-    comp.keyboard_focus = NULL;
-    TextInputFocus(NULL, NULL);
-  }
+  if (comp.keyboard_focus == surface) comp.keyboard_focus = NULL;
   if (comp.pointer_focus == surface) comp.pointer_focus = NULL;
 }
 
@@ -31,28 +28,25 @@ void SeatCaps(uint32_t caps) {
   }
 }
 
+static void SendFrame(struct wl_resource* pointer) {
+  if (wl_resource_get_version(pointer) >= WL_POINTER_FRAME_SINCE_VERSION) wl_pointer_send_frame(pointer);
+}
+
 void SeatPointer(struct Surface* surface, double x, double y) {
+  const struct Surface* old = comp.pointer_focus;
+  const uint32_t serial = wl_display_next_serial(comp.display);
+  const wl_fixed_t fx = wl_fixed_from_double(x);
+  const wl_fixed_t fy = wl_fixed_from_double(y);
   struct wl_resource* pointer = NULL;
-  const uint32_t time = NowMs();
-  if (comp.pointer_focus != surface) {
-    const uint32_t serial = wl_display_next_serial(comp.display);
-    wl_resource_for_each(pointer, &seat.pointers) {
-      if (ClientOwns(pointer, comp.pointer_focus)) wl_pointer_send_leave(pointer, serial, comp.pointer_focus->resource);
-      if (ClientOwns(pointer, surface)) {
-        wl_pointer_send_enter(pointer, serial, surface->resource, wl_fixed_from_double(x), wl_fixed_from_double(y));
-      }
-    }
-    comp.pointer_focus = surface;
-  } else {
-    wl_resource_for_each(pointer, &seat.pointers) {
-      if (ClientOwns(pointer, surface)) {
-        wl_pointer_send_motion(pointer, time, wl_fixed_from_double(x), wl_fixed_from_double(y));
-      }
-    }
-  }
   wl_resource_for_each(pointer, &seat.pointers) {
-    if (wl_resource_get_version(pointer) >= WL_POINTER_FRAME_SINCE_VERSION) wl_pointer_send_frame(pointer);
+    const bool leaves = old != surface && old != NULL && ClientOwns(pointer, old);
+    const bool on = ClientOwns(pointer, surface);
+    if (leaves) wl_pointer_send_leave(pointer, serial, old->resource);
+    if (on && old != surface) wl_pointer_send_enter(pointer, serial, surface->resource, fx, fy);
+    if (on && old == surface) wl_pointer_send_motion(pointer, NowMs(), fx, fy);
+    if (leaves || on) SendFrame(pointer);
   }
+  comp.pointer_focus = surface;
 }
 
 void SeatButton(uint32_t button, bool down) {
@@ -62,7 +56,7 @@ void SeatButton(uint32_t button, bool down) {
     if (!ClientOwns(pointer, comp.pointer_focus)) continue;
     wl_pointer_send_button(pointer, serial, NowMs(), button,
                            down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
-    if (wl_resource_get_version(pointer) >= WL_POINTER_FRAME_SINCE_VERSION) wl_pointer_send_frame(pointer);
+    SendFrame(pointer);
   }
 }
 
