@@ -230,8 +230,13 @@ Text ReadClipboard();
 // the focus, disabled otherwise (textinput.cpp).
 void SetUpTextInput();
 void SyncTextInput();
-// The answer box's text was set from outside: any composition is dropped and the method starts afresh.
+// The answer box's text was set from outside: any composition is dropped, the method starts afresh, and what it
+// sent is written over where libwayland kept it.
 void ResetTextInput();
+// Writes over libwayland's freed copies of the events just handled, and, through round trips, over the bytes the
+// connection received (scrub.cpp).
+void ScrubFreedEvents();
+void ScrubReceived();
 // Ends any key repeat.
 void StopRepeat();
 void RepeatKey();

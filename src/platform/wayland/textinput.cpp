@@ -24,6 +24,7 @@ ImeChange gPending;
 std::uint32_t gCommits = 0;  // commit requests sent, which the method's done events count up to
 bool gInStep = true;  // the last done event counted every commit: the method has seen Tamblo's state
 bool gRestart = false;  // the answer box was set anew: the method is to start afresh at the next drawing
+bool gTextCame = false;  // the method sent text since the connection's received bytes were last written over
 
 void DropPending() {
   Wipe(gPending.preedit);
@@ -55,11 +56,13 @@ void OnPreedit(void* /*data*/, zwp_text_input_v3* /*input*/, const char* text, s
                std::int32_t /*end*/) {
   Wipe(gPending.preedit);
   gPending.preedit = text != nullptr && gSent.enabled ? FromUtf8(text) : Text{};
+  gTextCame = gTextCame || (text != nullptr && *text != '\0');
 }
 
 void OnCommit(void* /*data*/, zwp_text_input_v3* /*input*/, const char* text) {
   Wipe(gPending.commit);
   gPending.commit = text != nullptr && gSent.enabled ? FromUtf8(text) : Text{};
+  gTextCame = gTextCame || (text != nullptr && *text != '\0');
 }
 
 void OnDelete(void* /*data*/, zwp_text_input_v3* /*input*/, std::uint32_t before, std::uint32_t after) {
@@ -72,6 +75,8 @@ void OnDelete(void* /*data*/, zwp_text_input_v3* /*input*/, std::uint32_t before
 void OnDone(void* /*data*/, zwp_text_input_v3* /*input*/, std::uint32_t serial) {
   Client& c = TheClient();
   gInStep = serial == gCommits;
+  // The text events' own copies were freed as they were handled, just before this one.
+  if (gTextCame) ScrubFreedEvents();
   if (!gSent.enabled) {
     DropPending();
     return;
@@ -137,6 +142,9 @@ void ResetTextInput() {
   Wipe(TheClient().preedit);
   DropPending();
   gRestart = gSent.enabled;
+  // What the method sent may still lie among the bytes the connection received.
+  if (gTextCame) ScrubReceived();
+  gTextCame = false;
 }
 
 }  // namespace tamblo::wayland
