@@ -1,5 +1,6 @@
 // Grapheme boundaries for the caret, by the rules of UAX #29 that matter in a prompt: marks, joiners, variation
-// selectors, emoji modifiers and tags, regional-indicator pairs, CR LF; and mirrored characters through FriBidi.
+// selectors, emoji modifiers and tags, regional-indicator pairs, CR LF (Thai SARA AM, a letter, starts one, as in
+// Pango); and mirrored characters through FriBidi.
 #include "platform/linux/text/cursor.h"
 
 #include <fribidi.h>
@@ -27,7 +28,7 @@ bool IsRegionalIndicator(char32_t ch) { return ch >= 0x1F1E6 && ch <= 0x1F1FF; }
 // Characters that never start a grapheme of their own (Extend and SpacingMark in UAX #29).
 bool Extends(char32_t ch) {
   return IsMark(ch) || ch == kZeroWidthJoiner || (ch >= 0xFE00 && ch <= 0xFE0F) || (ch >= 0xE0100 && ch <= 0xE01EF) ||
-         (ch >= 0x1F3FB && ch <= 0x1F3FF) || (ch >= 0xE0020 && ch <= 0xE007F) || ch == 0x0E33 || ch == 0x0EB3;
+         (ch >= 0x1F3FB && ch <= 0x1F3FF) || (ch >= 0xE0020 && ch <= 0xE007F);
 }
 
 // Pictographs that a zero-width joiner binds to the emoji before it.
