@@ -72,6 +72,28 @@ TEST(TextShape, PensAdvanceLeftToRightAndAddUpToTheWidth) {
   }
 }
 
+// Simple text keeps today's path, one glyph per character from the character map: what hb-shape gives with
+// ligatures and kerning off.
+TEST(TextShape, SimpleTextTakesNominalGlyphs) {
+  const std::vector<ShapeCase> cases = {
+      {"a ligature and a kerning pair", "NotoSans-Regular", U"fi AV To"},
+      {"accented Latin and Cyrillic, kerned", "NotoSans-Regular", U"Ça, Пароль To"},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HbShaper shaper({ref::FontFile(c.font)}, ref::kPixelSize);
+    const std::vector<ref::HbGlyph> expected = ref::HbShape(ref::FontFile(c.font), c.text, "-liga,-kern");
+    ASSERT_EQ(expected.size(), c.text.size()) << "hb-shape gave no glyphs";
+    const LineLayout line = LineLayout::Make(c.text, shaper);
+    std::vector<ref::HbGlyph> got;
+    for (const Glyph& glyph : line.Glyphs()) {
+      got.push_back({glyph.id, glyph.cluster, Units(glyph.xOffset), Units(glyph.yOffset), Units(glyph.advance)});
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_NE(ref::HbShape(ref::FontFile(c.font), c.text), expected) << "the row shows no shaping to skip";
+  }
+}
+
 TEST(TextShape, ParagraphDirectionFromTheFirstStrongCharacter) {
   struct DirectionCase {
     const char* name;
