@@ -27,11 +27,11 @@ def main():
         with open(source, "wb") as f:
             f.write(encoded)
         serialised = os.path.join(work, "layout.json")
-        command = ["pango-view", "--no-display", "-q", "--hinting=none", "--hint-metrics=off", "--dpi=96",
+        command = ["pango-view", "--no-display", "-q", "--hinting=none", "--hint-metrics=off", "--dpi=72",
                    "--font=" + font, "--serialize-to=" + serialised, "-o", os.path.join(work, "out.png")]
         if width > 0:
-            # pango-view takes the width in points: at 96 dots per inch a point is 4/3 pixels.
-            command += ["--width=%g" % (width * 72 / 96), "--wrap=word"]
+            # pango-view takes the width in points, which at 72 dots per inch are pixels.
+            command += ["--width=%d" % width, "--wrap=word"]
         subprocess.run(command + [source], check=True)
         with open(serialised) as f:
             layout = json.load(f)["output"]
