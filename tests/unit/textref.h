@@ -29,8 +29,8 @@ struct HbGlyph {
 
 // One of Pango's lines: its characters, direction ("ltr" or "rtl") and clusters' first characters on screen.
 struct PangoLine {
-  std::size_t begin;
-  std::size_t end;
+  std::size_t begin = 0;
+  std::size_t end = 0;
   std::string direction;
   std::vector<std::size_t> order;
 };

@@ -32,10 +32,7 @@ bool InSimpleRange(char32_t ch) {
 }  // namespace
 
 bool IsSimple(std::u32string_view text) {
-  for (const char32_t ch : text) {
-    if (!InSimpleRange(ch)) return false;
-  }
-  return true;
+  return std::ranges::all_of(text, InSimpleRange);
 }
 
 Paragraph::Paragraph(std::u32string_view text) : size_(text.size()), simple_(IsSimple(text)) {
@@ -75,7 +72,7 @@ std::vector<Run> Paragraph::LineRuns(std::size_t begin, std::size_t end) const {
   std::vector<Run> runs;
   for (std::size_t v = begin; v < end; ++v) {
     const auto logical = static_cast<std::size_t>(map[v]);
-    const int level = levels[logical];
+    const int level = static_cast<unsigned char>(levels[logical]);  // levels run 0 to 125
     if (!runs.empty() && runs.back().level == level) {
       Run& run = runs.back();
       if (run.RightToLeft() && logical + 1 == run.begin) {

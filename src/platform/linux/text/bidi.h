@@ -17,7 +17,7 @@ struct Run {
   std::size_t end;
   int level;
 
-  bool RightToLeft() const { return level % 2 != 0; }
+  [[nodiscard]] bool RightToLeft() const { return level % 2 != 0; }
   friend bool operator==(const Run&, const Run&) = default;
 };
 
@@ -31,16 +31,16 @@ class Paragraph {
   explicit Paragraph(std::u32string_view text);
 
   // From the first strong character (rules P2-P3); left to right when there is none.
-  Direction BaseDirection() const { return direction_; }
+  [[nodiscard]] Direction BaseDirection() const { return direction_; }
 
   // True when IsSimple held for the whole paragraph: one left-to-right run, no FriBidi.
-  bool Simple() const { return simple_; }
+  [[nodiscard]] bool Simple() const { return simple_; }
 
-  std::size_t Size() const { return size_; }
+  [[nodiscard]] std::size_t Size() const { return size_; }
 
   // The level runs of the line [begin, end), left to right on screen, with the line's trailing whitespace at the
   // paragraph's level (rule L1), as the line would be reordered if it stood alone.
-  std::vector<Run> LineRuns(std::size_t begin, std::size_t end) const;
+  [[nodiscard]] std::vector<Run> LineRuns(std::size_t begin, std::size_t end) const;
 
  private:
   std::size_t size_;

@@ -54,7 +54,7 @@ bool IsCursorStop(std::u32string_view text, std::size_t offset) {
 
 char32_t MirrorOf(char32_t ch) {
   FriBidiChar mirrored = 0;
-  if (fribidi_get_mirror_char(static_cast<FriBidiChar>(ch), &mirrored)) return static_cast<char32_t>(mirrored);
+  if (fribidi_get_mirror_char(static_cast<FriBidiChar>(ch), &mirrored) != 0) return static_cast<char32_t>(mirrored);
   return ch;
 }
 

@@ -18,6 +18,8 @@ class FcftShaper final : public Shaper {
   ~FcftShaper() override;
   FcftShaper(const FcftShaper&) = delete;
   FcftShaper& operator=(const FcftShaper&) = delete;
+  FcftShaper(FcftShaper&&) = delete;
+  FcftShaper& operator=(FcftShaper&&) = delete;
 
   std::vector<ShapedGlyph> Shape(std::u32string_view text, std::size_t begin, std::size_t end,
                                  bool rightToLeft) override;

@@ -70,7 +70,7 @@ HbShaper::~HbShaper() {
 std::size_t HbShaper::FontFor(char32_t ch) const {
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     hb_codepoint_t glyph = 0;
-    if (hb_font_get_nominal_glyph(fonts_[i], static_cast<hb_codepoint_t>(ch), &glyph)) return i;
+    if (hb_font_get_nominal_glyph(fonts_[i], static_cast<hb_codepoint_t>(ch), &glyph) != 0) return i;
   }
   return 0;
 }

@@ -19,16 +19,18 @@ class HbShaper final : public Shaper {
   ~HbShaper() override;
   HbShaper(const HbShaper&) = delete;
   HbShaper& operator=(const HbShaper&) = delete;
+  HbShaper(HbShaper&&) = delete;
+  HbShaper& operator=(HbShaper&&) = delete;
 
   // False when a file could not be read as a font.
-  bool Loaded() const { return loaded_; }
+  [[nodiscard]] bool Loaded() const { return loaded_; }
 
   std::vector<ShapedGlyph> Shape(std::u32string_view text, std::size_t begin, std::size_t end,
                                  bool rightToLeft) override;
   std::vector<ShapedGlyph> Nominal(std::u32string_view text, std::size_t begin, std::size_t end) override;
 
  private:
-  std::size_t FontFor(char32_t ch) const;
+  [[nodiscard]] std::size_t FontFor(char32_t ch) const;
 
   std::vector<hb_font_t*> fonts_;
   bool loaded_ = true;

@@ -33,35 +33,35 @@ class LineLayout {
   // A whole text as one line: its own paragraph.
   static LineLayout Make(std::u32string_view text, Shaper& shaper);
 
-  const std::vector<Glyph>& Glyphs() const { return glyphs_; }
-  const std::vector<Run>& Runs() const { return runs_; }
-  double Width() const { return width_; }
-  Direction BaseDirection() const { return direction_; }
-  std::size_t Begin() const { return begin_; }
-  std::size_t End() const { return end_; }
+  [[nodiscard]] const std::vector<Glyph>& Glyphs() const { return glyphs_; }
+  [[nodiscard]] const std::vector<Run>& Runs() const { return runs_; }
+  [[nodiscard]] double Width() const { return width_; }
+  [[nodiscard]] Direction BaseDirection() const { return direction_; }
+  [[nodiscard]] std::size_t Begin() const { return begin_; }
+  [[nodiscard]] std::size_t End() const { return end_; }
 
   // The strong caret's x at a logical offset in [Begin(), End()], as pango_layout_get_cursor_pos puts it: after
   // the character before it when that one runs in the paragraph's direction, else before the character after it.
-  double CaretX(std::size_t offset) const;
+  [[nodiscard]] double CaretX(std::size_t offset) const;
 
   // The weak caret, the other of the two places at a direction boundary (the same place elsewhere).
-  double WeakCaretX(std::size_t offset) const;
+  [[nodiscard]] double WeakCaretX(std::size_t offset) const;
 
   // The caret stop nearest to x: the near edge of the grapheme under x, whichever way it runs.
-  std::size_t HitTest(double x) const;
+  [[nodiscard]] std::size_t HitTest(double x) const;
 
   // The offset one caret stop to the right (direction 1) or left (-1) on screen, crossing direction boundaries as
   // pango_layout_move_cursor_visually does with the strong caret; at the line's visual end the offset stays.
-  std::size_t MoveVisually(std::size_t offset, int direction) const;
+  [[nodiscard]] std::size_t MoveVisually(std::size_t offset, int direction) const;
 
   // The edges of character `offset` on screen: leading is where it starts in its own reading direction.
-  double LeadingX(std::size_t offset) const { return leading_[offset - begin_]; }
-  double TrailingX(std::size_t offset) const { return trailing_[offset - begin_]; }
+  [[nodiscard]] double LeadingX(std::size_t offset) const { return leading_[offset - begin_]; }
+  [[nodiscard]] double TrailingX(std::size_t offset) const { return trailing_[offset - begin_]; }
 
  private:
   void PlaceCharacters(const Run& run, std::size_t firstGlyph, double runLeft);
   void MapCaretSlots();
-  bool RightToLeftAt(std::size_t offset) const { return rightToLeft_[offset - begin_]; }
+  [[nodiscard]] bool RightToLeftAt(std::size_t offset) const { return rightToLeft_[offset - begin_]; }
 
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

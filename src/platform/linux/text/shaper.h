@@ -24,7 +24,12 @@ struct ShapedGlyph {
 // the shaper lives.
 class Shaper {
  public:
+  Shaper() = default;
   virtual ~Shaper() = default;
+  Shaper(const Shaper&) = delete;
+  Shaper& operator=(const Shaper&) = delete;
+  Shaper(Shaper&&) = delete;
+  Shaper& operator=(Shaper&&) = delete;
 
   // The glyphs of text[begin, end), all at one direction, left to right on screen; the rest of text is context
   // (Arabic joining across the run's edges).

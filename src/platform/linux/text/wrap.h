@@ -13,10 +13,10 @@ namespace tamblo::text {
 // One line: the characters [begin, end) of the text, laid out (offsets in `layout` are into its paragraph, which
 // starts at paragraphBegin), and x, where its left edge goes in the box.
 struct WrappedLine {
-  std::size_t begin;
-  std::size_t end;
-  std::size_t paragraphBegin;
-  double x;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t paragraphBegin = 0;
+  double x = 0;
   LineLayout layout;
 };
 
