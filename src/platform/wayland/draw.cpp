@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/linux/text/fcftshaper.h"
+#include "platform/linux/text/paint.h"
+#include "platform/linux/text/wrap.h"
 #include "platform/wayland/client.h"
 #include "platform/wayland/imedit.h"
-#include "platform/wayland/wrap.h"
 
 namespace tamblo::wayland {
 
@@ -50,18 +52,20 @@ void PaintPrompt(pixman_image_t* image, double scale) {
   if (font == nullptr) return;
   const Rect r = PlaceOf(layout::kPrompt, scale);
   Clip(image, r);
-  const Text& text = c.prompt;
   const auto shown = static_cast<std::size_t>(r.height / std::max(1, LineHeight(font)) + 2);
-  const auto lines = WrapLines(
-      text, r.width,
-      [&](std::size_t begin, std::size_t end) { return Measure(font, text.data() + begin, end - begin); }, shown);
+  // Each line reordered and shaped on its own, a right-to-left paragraph's lines flush right; Latin text keeps
+  // one glyph per character, as Measure and DrawText draw it.
+  text::FcftShaper shaper(font);
+  const auto lines = text::Wrap(c.prompt, r.width, shaper, shown);
+  const pixman_color_t pen = {0, 0, 0, 0xFFFF};
+  pixman_image_t* ink = pixman_image_create_solid_fill(&pen);
   int baseline = r.y + font->ascent;
-  for (const Line& line : lines) {
+  for (const text::WrappedLine& line : lines) {
     if (baseline - font->ascent >= r.y + r.height) break;
-    DrawText(image, font, text.data() + line.begin, line.end - line.begin, r.x, baseline,
-             kBlack);
+    text::PaintLine(image, ink, line.layout, r.x + static_cast<int>(std::lround(line.x)), baseline);
     baseline += LineHeight(font);
   }
+  pixman_image_unref(ink);
   Unclip(image);
 }
 

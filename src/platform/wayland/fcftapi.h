@@ -64,9 +64,27 @@ struct fcft_glyph {
   } advance;
 };
 
+// Optional features of the fcft build; text-run shaping needs HarfBuzz and utf8proc.
+enum fcft_capabilities {
+  FCFT_CAPABILITY_GRAPHEME_SHAPING = 0x1,
+  FCFT_CAPABILITY_TEXT_RUN_SHAPING = 0x2,
+  FCFT_CAPABILITY_SVG = 0x4,
+};
+
+// A shaped run: glyphs in the order HarfBuzz output them, each with the index of its cluster's first character.
+struct fcft_text_run {
+  const struct fcft_glyph** glyphs;
+  int* cluster;
+  std::size_t count;
+};
+
+enum fcft_capabilities fcft_capabilities(void);
 bool fcft_init(enum fcft_log_colorize colorize, bool do_syslog, enum fcft_log_class log_level);
 struct fcft_font* fcft_from_name(std::size_t count, const char* names[], const char* attributes);
 const struct fcft_glyph* fcft_rasterize_char_utf32(struct fcft_font* font, std::uint32_t cp,
                                                    enum fcft_subpixel subpixel);
+struct fcft_text_run* fcft_rasterize_text_run_utf32(struct fcft_font* font, std::size_t len, const std::uint32_t text[],
+                                                    enum fcft_subpixel subpixel);
+void fcft_text_run_destroy(struct fcft_text_run* run);
 
 }  // extern "C"

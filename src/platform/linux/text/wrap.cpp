@@ -1,0 +1,61 @@
+// Greedy wrapping, a paragraph at a time: a candidate line is shaped whole to be measured, since a line's width is
+// not the sum of its words' (joining, kerning, fallback fonts).
+#include "platform/linux/text/wrap.h"
+
+namespace tamblo::text {
+
+namespace {
+
+void WrapParagraph(std::u32string_view text, std::size_t start, double width, Shaper& shaper, std::size_t maxLines,
+                   std::vector<WrappedLine>& lines) {
+  const Paragraph bidi(text);
+  const auto add = [&](std::size_t begin, std::size_t end) {
+    LineLayout layout = LineLayout::Make(text, bidi, begin, end, shaper);
+    const double x = bidi.BaseDirection() == Direction::RightToLeft ? width - layout.Width() : 0;
+    lines.push_back({start + begin, start + end, start, x, std::move(layout)});
+  };
+  const auto measure = [&](std::size_t begin, std::size_t end) {
+    return LineLayout::Make(text, bidi, begin, end, shaper).Width();
+  };
+  std::size_t begin = 0;
+  std::size_t lastSpace = std::u32string_view::npos;
+  for (std::size_t at = 0; at <= text.size() && lines.size() < maxLines;) {
+    const bool end = at == text.size();
+    if (end || text[at] == U' ') {
+      // A word ends here: when the line with it is too wide, it goes to the next line.
+      if (lastSpace != std::u32string_view::npos && measure(begin, at) > width) {
+        add(begin, lastSpace);
+        begin = lastSpace + 1;
+        lastSpace = std::u32string_view::npos;
+        continue;
+      }
+      if (end) {
+        add(begin, at);
+        break;
+      }
+      lastSpace = at;
+    }
+    ++at;
+  }
+}
+
+}  // namespace
+
+bool EndsParagraph(char32_t ch) {
+  return ch == U'\n' || ch == U'\v' || ch == U'\f' || ch == U'\r' || ch == 0x85 || ch == 0x2028 || ch == 0x2029;
+}
+
+std::vector<WrappedLine> Wrap(std::u32string_view text, double width, Shaper& shaper, std::size_t maxLines) {
+  std::vector<WrappedLine> lines;
+  std::size_t start = 0;
+  while (lines.size() < maxLines) {
+    std::size_t stop = start;
+    while (stop < text.size() && !EndsParagraph(text[stop])) ++stop;
+    WrapParagraph(text.substr(start, stop - start), start, width, shaper, maxLines, lines);
+    if (stop == text.size()) break;
+    start = stop + 1;
+  }
+  return lines;
+}
+
+}  // namespace tamblo::text
