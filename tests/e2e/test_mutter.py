@@ -18,6 +18,7 @@ import ctypes
 import dbus
 
 from harness import FAIL_TEXT, FAIL_TITLE, MAIN_TITLE, RECORDER, TAMBLO, Run, XTestCase
+from protolog import ProtocolLog, drawn_subsurfaces
 from xharness import UTF8_ENV, WAIT, die_with_parent, end_process, wait_for
 
 SOCKET = "tamblo-mutter"
@@ -37,54 +38,6 @@ def loaded_path(soname):
     ctypes.CDLL(soname)
     with open("/proc/self/maps", encoding="utf-8") as maps:
         return next(line.split()[-1] for line in maps if "/" + soname in line)
-
-
-class ProtocolLog:
-    """What Tamblo's WAYLAND_DEBUG log says of its toplevels: their titles, whether each was configured (mapped)
-    and destroyed, and which surface has the keyboard."""
-
-    REQUEST = re.compile(r"-> (\w+)@(\d+)\.(\w+)\((.*)\)$")
-    EVENT = re.compile(r"\] (\w+)@(\d+)\.(\w+)\((.*)\)$")
-
-    def __init__(self, text):
-        self.toplevels = {}  # toplevel id -> {"xdg", "surface", "title", "mapped", "gone"}
-        self.surfaces = {}  # xdg_surface id -> wl_surface id
-        self.keyboard_on = None
-        self.lines = text.splitlines()
-        for line in self.lines:
-            self._read(line)
-
-    def _read(self, line):
-        request = self.REQUEST.search(line)
-        if request:
-            interface, object_id, name, args = request.groups()
-            if interface == "xdg_wm_base" and name == "get_xdg_surface":
-                xdg, surface = re.findall(r"@(\d+)", args)[:2]
-                self.surfaces[xdg] = surface
-            elif interface == "xdg_surface" and name == "get_toplevel":
-                toplevel = re.search(r"xdg_toplevel@(\d+)", args).group(1)
-                self.toplevels[toplevel] = {"xdg": object_id, "surface": self.surfaces.get(object_id),
-                                            "title": None, "mapped": False, "gone": False}
-            elif interface == "xdg_toplevel" and object_id in self.toplevels:
-                if name == "set_title":
-                    self.toplevels[object_id]["title"] = re.match(r'"(.*)"$', args).group(1)
-                elif name == "destroy":
-                    self.toplevels[object_id]["gone"] = True
-            elif interface == "xdg_surface" and name == "ack_configure":
-                for toplevel in self.toplevels.values():
-                    if toplevel["xdg"] == object_id and not toplevel["gone"]:
-                        toplevel["mapped"] = True
-            return
-        event = self.EVENT.search(line)
-        if event and event.group(1) == "wl_keyboard":
-            if event.group(3) == "enter":
-                self.keyboard_on = re.search(r"wl_surface@(\d+)", event.group(4)).group(1)
-            elif event.group(3) == "leave":
-                self.keyboard_on = None
-
-    def shown(self, title):
-        return [toplevel for toplevel in self.toplevels.values()
-                if toplevel["title"] == title and toplevel["mapped"] and not toplevel["gone"]]
 
 
 class MutterSession:
@@ -226,11 +179,7 @@ class Mutter(XTestCase):
             self.assertTrue(app_ids and all(line.endswith('set_app_id("tamblo")') for line in app_ids), app_ids)
             # libdecor's plugin draws the title bar and borders into subsurfaces of the window; the one that draws
             # nothing makes none.
-            parts = {re.search(r"new id wl_subsurface@\d+, wl_surface@(\d+)", line).group(1) for line in log.lines
-                     if "-> wl_subcompositor@" in line and ".get_subsurface(" in line}
-            drawn = {part for part in parts for line in log.lines
-                     if re.search(rf"-> wl_surface@{part}\.attach\(wl_buffer@", line)}
-            self.assertTrue(drawn, "nothing drawn around the window")
+            self.assertTrue(drawn_subsurfaces(log), "nothing drawn around the window")
             # Not resizable: its bounds, last set with the title bar's height added, are equal.
             bounds = {}
             for line in log.lines:

@@ -1,12 +1,14 @@
-"""A smoke test on a Wayland desktop: weston's headless backend runs Xwayland, and Tamblo, an X client, shows
-its window there, drawn. weston draws no title bars, so with libdecor and its plugin installed Tamblo would choose
-its own Wayland window there (test_mutter tests that); the X11 front end is asked for, as it is taken where
-libdecor is missing."""
+"""Smoke tests on a Wayland desktop: weston's headless backend with Xwayland. weston draws no title bars, so with
+libdecor and its plugin installed Tamblo shows its own Wayland window, its title bar drawn by libdecor; asked for
+the X11 front end, as it is taken where libdecor is missing, it shows an X window through Xwayland, drawn. weston
+headless takes no keys from a test and gives a client no window list: which windows Tamblo mapped comes from its
+own protocol log (WAYLAND_DEBUG)."""
 
 import os
 import re
 
-from harness import XTestCase
+from harness import MAIN_TITLE, XTestCase
+from protolog import ProtocolLog, drawn_subsurfaces
 from screen import ANSWR, PROMPT, WINDOW, dark, inked_on_white, px, rect, share
 from xharness import Display, wait_for
 from xsession import XSession
@@ -70,3 +72,19 @@ class Wayland(XTestCase):
         self.assertGreater(share(shot.pixels(rect(ANSWR, self.dpi, 4)), GREY224), 0.8, "the answer box is not drawn")
         self.x.close_window(window)
         self.assertEqual(run.wait_exit(), 1)
+
+    def test_native_window_has_a_title_bar_drawn_by_libdecor(self):
+        # Without DISPLAY no X window can stand in for the native one.
+        run = self.start("[Your name?]", "[tamblo_recorder]",
+                         env={"TAMBLO_BACKEND": None, "DISPLAY": None, "WAYLAND_DEBUG": "client"})
+
+        def log():
+            if not run.running():
+                raise AssertionError(f"tamblo ended with status {run.proc.returncode}: {run.stderr()[-500:]!r}")
+            return ProtocolLog(run.stderr().decode("utf-8", "replace"))
+
+        wait_for("the native window to be configured", lambda: log().shown(MAIN_TITLE))
+        self.assertTrue(drawn_subsurfaces(log()), "no title bar drawn around the window")
+        with open(f"/proc/{run.proc.pid}/maps", encoding="utf-8") as maps:
+            self.assertIn("libdecor-cairo.so", maps.read())
+        self.assertEqual(self.x.windows(MAIN_TITLE), [])
