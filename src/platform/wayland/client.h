@@ -78,8 +78,8 @@ struct Client {
   wl_data_device_manager* dataManager = nullptr;
   wl_data_device* dataDevice = nullptr;
   wl_data_offer* selection = nullptr;  // the clipboard's offer, when it holds text
-  bool hasSubcompositor = false;
   std::vector<Output> outputs;
+  bool hasSubcompositor = false;
   bool lost = false;
 
   xkb_context* xkb = nullptr;
@@ -92,11 +92,11 @@ struct Client {
   int repeatDelay = 600;
   std::uint32_t repeatKey = 0;
   int repeatFd = -1;
+  std::uint32_t inputSerial = 0;  // the last key press's or click's, for the activation token
   // The keyboard as the compositor last told it, ahead of the screen reader's holding or a paste's putting off:
   // the keys down, and whether Tamblo has the focus. Key repeat follows these.
-  std::set<std::uint32_t> keysDown;
   bool keyboardFocused = false;
-  std::uint32_t inputSerial = 0;  // the last key press's or click's, for the activation token
+  std::set<std::uint32_t> keysDown;
 
   Window query;
   Window failure;

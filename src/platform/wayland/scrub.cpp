@@ -32,13 +32,13 @@ void ScrubFreedEvents() {
   taken.reserve((kLargest - kSmallest) / kStep * kDeep + kDeep);
   for (std::size_t size = kSmallest; size <= kLargest; size += kStep) {
     for (int i = 0; i < kDeep; ++i) {
-      void* block = std::malloc(size);
+      void* block = std::malloc(size);  // NOLINT(cppcoreguidelines-no-malloc): the C allocator's blocks are the point
       if (block == nullptr) break;
       explicit_bzero(block, size);
       taken.push_back(block);
     }
   }
-  for (void* block : taken) std::free(block);
+  for (void* block : taken) std::free(block);  // NOLINT(cppcoreguidelines-no-malloc)
 }
 
 void ScrubReceived() {
