@@ -236,6 +236,15 @@ def stand_in_key_registry(bus, on_key):
     })
 
 
+def caret_moves(bus):
+    """The caret offsets of the answer box's TextCaretMoved events that Tamblo sends on bus (an accessibility bus),
+    a list that grows as they come (pump): an offset shows that Tamblo has handled the keys that moved it there."""
+    moves = []
+    bus.connection.signal_subscribe(None, "org.a11y.atspi.Event.Object", "TextCaretMoved", None, None,
+                                    Gio.DBusSignalFlags.NONE, lambda *signal: moves.append(signal[5].unpack()[1]))
+    return moves
+
+
 def later(seconds, function):
     """Calls function() after seconds, from this process's GLib loop, which pump() turns."""
     def once():

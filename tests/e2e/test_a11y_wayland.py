@@ -10,7 +10,7 @@ where a stand-in registry answers each key event as the test says.
 """
 
 from testcomp import CompositorTestCase  # first: it puts the shared test tools on the path
-from a11ybus import SessionBus, later, pump, settle, stand_in_key_registry, stand_in_launcher
+from a11ybus import SessionBus, caret_moves, later, pump, settle, stand_in_key_registry, stand_in_launcher
 from xharness import wait_for
 
 PRESS, RELEASE = 0, 1  # AtspiEventType, as NotifyListenersSync's event starts
@@ -67,13 +67,16 @@ class ScreenReaderKeyRepeatTest(CompositorTestCase):
 
     def start_query(self, keys):
         """tamblo on a fresh compositor, its keys going to a stand-in registry answering as keys (a HeldKeys) says,
-        or with assistive technology off when keys is None; returns the run, once the window has the focus."""
+        or with assistive technology off when keys is None; returns the run, once the window has the focus, and the
+        caret's moves as Tamblo tells the screen reader."""
         session = self.bus()
         registry = None
+        carets = []
         if keys is not None:
             accessibility = self.bus()
             stand_in_launcher(session, accessibility.address)
             registry = stand_in_key_registry(accessibility, keys)
+            carets = caret_moves(accessibility)
         run = self.start("[Your name?]", "[tamblo_recorder]",
                          env={"DBUS_SESSION_BUS_ADDRESS": session.address, "AT_SPI_BUS_ADDRESS": None})
         window = run.window()
@@ -81,7 +84,7 @@ class ScreenReaderKeyRepeatTest(CompositorTestCase):
             # Tamblo offers its keys to the registry from the moment it asks to be embedded.
             registry.wait_call("Embed")
         run.session.focus(window)
-        return run
+        return run, carets
 
     def answer(self, run):
         """Confirms the answer with Return and gives what the started program received."""
@@ -104,16 +107,19 @@ class ScreenReaderKeyRepeatTest(CompositorTestCase):
     def test_one_press_types_one_character_however_long_the_screen_reader_holds_its_release(self):
         rows = [
             # name, when the registry answers the press, and its release (seconds after it came; None: never)
-            ("release answered 0.8 s late", 0, 0.8),
-            ("release never answered, so Tamblo's own wait of 1 s runs out", 0, None),
+            ("press typed before its release comes, the release answered 0.8 s late", 0, 0.8),
+            ("press typed before its release comes, the release never answered: Tamblo's own wait of 1 s", 0, None),
             ("press answered once its release has come, the release 0.8 s late", ON_RELEASE, 0.8),
         ]
         for name, press, release in rows:
             with self.subTest(name):
                 keys = HeldKeys(press, release)
-                run = self.start_query(keys)
+                run, carets = self.start_query(keys)
                 comp = run.session
                 comp.command("keyname a down")
+                if press == 0:
+                    # The a is typed, its repeat due, before the compositor sends the release.
+                    wait_for("the a typed", lambda: pump() or 1 in carets)
                 comp.command("keyname a up")
                 keys.wait(RELEASE)
                 # The compositor's release came long before the repeat's delay of 600 ms; a repeat that waited for
@@ -129,7 +135,7 @@ class ScreenReaderKeyRepeatTest(CompositorTestCase):
         ]
         for name, keys in rows:
             with self.subTest(name):
-                run = self.start_query(keys)
+                run, _ = self.start_query(keys)
                 comp = run.session
                 window = comp.focused
                 comp.command("repeat 25 1000")
