@@ -1,8 +1,9 @@
 """Key repeat on Tamblo's Wayland window while a screen reader holds the keys. With assistive technology on, every
 key event goes to AT-SPI's registry first and the window handles it once the registry has answered, which may be
 late or never; the repeat follows the compositor's press, release and keyboard focus all the same. One press types
-one character however long the screen reader holds its release, and a press let through after the keyboard focus
-left does not repeat once the focus is back.
+one character however long the screen reader holds its release, and a key whose release went to another window while
+the focus was away does not repeat once the focus is back, whether the screen reader let its press through after the
+focus left or, with no screen reader, the press was handled at once and its repeat stopped as the focus left.
 
 Runs under dbus-run-session with Debian's /usr/bin/python3 like the other screen-reader groups, on the tests' own
 compositor, with private buses of its own: a session bus whose stand-in launcher names a private accessibility bus,
