@@ -11,6 +11,7 @@ import shutil
 import socket
 import subprocess
 import tempfile
+import time
 
 import gi
 
@@ -22,6 +23,7 @@ from xharness import WAIT, die_with_parent, end_process, wait_for  # noqa: E402
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 PLUGIN = "libtamblo-a11y.so"
 LIBDBUS = "libdbus-1.so"
+DESKTOP = "/org/a11y/atspi/accessible/root"  # the registry's desktop object, which Embed answers with
 
 def pump():
     """Handles what has arrived for this process's GLib clients: pyatspi's events, bus signals."""
@@ -123,10 +125,11 @@ def plugin_loaded(pid):
 
 class Method:
     """One method of a stand-in: its argument and reply signatures, and what it answers: a function of the
-    arguments returning the reply's value, or None to never answer."""
+    arguments returning the reply's value, or None to never answer. A deferred method's function gets a last
+    argument, reply(value), and answers through it when it likes: at once, later or never."""
 
-    def __init__(self, args, reply, answer):
-        self.args, self.reply, self.answer = args, reply, answer
+    def __init__(self, args, reply, answer, deferred=False):
+        self.args, self.reply, self.answer, self.deferred = args, reply, answer, deferred
 
     def xml(self, member):
         ins = "".join("<arg direction='in' type='%s'/>" % t for t in _split(self.args))
@@ -170,7 +173,12 @@ class StandIn:
         def handle(_connection, _sender, _path, _interface, member, parameters, invocation):
             args = parameters.unpack()
             self.calls.append((member, args))
-            value = methods[member].answer(*args)
+            method = methods[member]
+            if method.deferred:
+                method.answer(*args, lambda value: invocation.return_value(
+                    GLib.Variant("(%s)" % method.reply, (value,))))
+                return
+            value = method.answer(*args)
             if value is None:
                 self.unanswered.append(invocation)  # kept, so the call is never answered
             else:
@@ -212,6 +220,46 @@ def stand_in_registry(bus, embed_reply, embed_answer, notify_answer):
             "org.a11y.atspi.DeviceEventController": {
                 "NotifyListenersSync": Method("(uinnisb)", "b", lambda _event: notify_answer())}},
     })
+
+
+def stand_in_key_registry(bus, on_key):
+    """Answers on bus as AT-SPI's registry that embeds Tamblo and hands each key event to on_key(event, reply): the
+    event as NotifyListenersSync reads it, (type, keysym, code, modifiers, time, text, is text) with type 0 a press
+    and 1 a release, and reply(consumed), which answers it when on_key or a later() call decides."""
+    return StandIn(bus.connection, "org.a11y.atspi.Registry", {
+        "/org/a11y/atspi/accessible/root": {
+            "org.a11y.atspi.Socket": {
+                "Embed": Method("(so)", "(so)", lambda _ref: (bus.connection.get_unique_name(), DESKTOP))}},
+        "/org/a11y/atspi/registry/deviceeventcontroller": {
+            "org.a11y.atspi.DeviceEventController": {
+                "NotifyListenersSync": Method("(uinnisb)", "b", on_key, deferred=True)}},
+    })
+
+
+def caret_moves(bus):
+    """The caret offsets of the answer box's TextCaretMoved events that Tamblo sends on bus (an accessibility bus),
+    a list that grows as they come (pump): an offset shows that Tamblo has handled the keys that moved it there."""
+    moves = []
+    bus.connection.signal_subscribe(None, "org.a11y.atspi.Event.Object", "TextCaretMoved", None, None,
+                                    Gio.DBusSignalFlags.NONE, lambda *signal: moves.append(signal[5].unpack()[1]))
+    return moves
+
+
+def later(seconds, function):
+    """Calls function() after seconds, from this process's GLib loop, which pump() turns."""
+    def once():
+        function()
+        return GLib.SOURCE_REMOVE
+
+    GLib.timeout_add(int(seconds * 1000), once)
+
+
+def settle(seconds):
+    """Lets seconds pass while the stand-ins answer: time enough for something that should not happen to show."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pump()
+        time.sleep(0.01)
 
 
 def full_socket(path):

@@ -37,7 +37,10 @@ static struct {
   struct wl_listener client_source_gone;
 } clip;
 
+// Ends a transfer, saying how much of the selection the reader got: all of it, or less when it closed its end first
+// (seen at the next write) or a hanging transfer was released.
 static void EndTransfer(struct Transfer* t) {
+  Emit("clipboard-end %zu %zu", t->done, t->size);
   if (t->source != NULL) wl_event_source_remove(t->source);
   close(t->fd);
   free(t->bytes);
