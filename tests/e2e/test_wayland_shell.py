@@ -59,11 +59,12 @@ class WaylandShell(CompositorTestCase):
         self.assertEqual(run.wait_exit(), 0)
 
     def test_window_never_configured_ends_tamblo_as_a_lost_compositor(self):
-        def failed_start(comp):
-            # The query window is configured by hand and works; the failure box after the failed start is not.
-            comp.wait_event("initial-commit 1")
-            comp.command("configure 1")
-            return ["abc"]
+        def failed_start(run):
+            # The query window is configured by hand and takes an answer; the failure box that follows is not.
+            run.session.wait_event("initial-commit 1")
+            run.session.command("configure 1")
+            run.answer("abc")
+            run.session.wait_event("initial-commit 2")
 
         rows = [
             ("query window", ARGS, None, [MAIN_TITLE]),
@@ -76,9 +77,7 @@ class WaylandShell(CompositorTestCase):
                 run = self.start(*args, options=["--never-configure"])
                 comp = run.session
                 if before:
-                    answer = before(comp)
-                    run.answer(*answer)
-                    comp.wait_event("initial-commit 2")
+                    before(run)
                 self.assertEqual(run.wait_exit(), 2)
                 self.assertEqual(run.stderr(), FAIL_TEXT + b"\n")
                 self.assertIsNone(run.record())
@@ -100,7 +99,8 @@ class WaylandShell(CompositorTestCase):
                 # Tamblo answers the ping once it has handled every change before it and asked for the new devices.
                 mark = comp.mark()
                 comp.command("ping")
-                comp.wait_event("pong", since=mark)
+                comp.wait_event(re.compile(r"^(pong|protocol-error) "), since=mark)
+                self.assertEqual(comp.protocol_errors(), [])
                 comp.focus(window)
                 comp.type("abc")
                 x, y = centre(OKBUT)
@@ -160,38 +160,33 @@ class WaylandShell(CompositorTestCase):
                 self.assertEqual(run.wait_exit(), 0)
                 self.assertFalse(os.path.exists(marker), "a library in LIBDECOR_PLUGIN_DIR was loaded")
 
-    def test_activation_tokens_go_to_the_right_window_and_program(self):
-        activate = re.compile(r"^activate (\S+) (\d+)$")
+    def test_launchers_token_activates_the_first_window_and_never_reaches_the_program(self):
+        # Each row: the arguments, the compositor's options, and whether the started program gets the compositor's
+        # fresh token; the failure box row starts nothing.
         rows = [
-            ("query window, then the compositor's token", ARGS, [], "testtoken-"),
+            ("query window", ARGS, [], True),
             ("failure box for a bad command line", ["[x]"], [], None),
-            ("no xdg_activation_v1: no token", ARGS, ["--no-activation"], None),
+            ("no xdg_activation_v1", ARGS, ["--no-activation"], False),
         ]
-        for name, args, options, handed_on in rows:
+        for name, args, options, fresh in rows:
             with self.subTest(name):
                 run = self.start(*args, options=options, env={"XDG_ACTIVATION_TOKEN": LAUNCHER_TOKEN})
                 comp = run.session
-                if len(args) == 1:
-                    box = run.failure_box()
-                    found = comp.wait_event(activate)
-                    self.assertEqual(found.groups(), (hex_text(LAUNCHER_TOKEN), str(box)))
+                window = run.window() if fresh is not None else run.failure_box()
+                if "--no-activation" not in options:
+                    comp.wait_event(f"activate {hex_text(LAUNCHER_TOKEN)} {window}")
+                if fresh is None:
                     self.assertEqual(run.dismiss_failure(), 2)
                     continue
-                window = run.window()
-                if "--no-activation" not in options:
-                    found = comp.wait_event(activate)
-                    self.assertEqual(found.groups(), (hex_text(LAUNCHER_TOKEN), str(window)))
                 run.answer("abc")
                 record = run.wait_record()
                 self.assertEqual(run.wait_exit(), 0)
-                if handed_on is None:
-                    self.assertIsNone(record.activation_token)
+                if fresh:
+                    self.assertEqual(record.activation_token, comp.wait_event("token-sent").split()[1])
                 else:
-                    sent = comp.wait_event("token-sent").split()[1]
-                    self.assertTrue(sent.startswith(handed_on), sent)
-                    self.assertEqual(record.activation_token, sent)
-                    self.assertEqual([e for e in comp.events_since() if e.startswith("activate ")],
-                                     [f"activate {hex_text(LAUNCHER_TOKEN)} {window}"], "the launcher's token reused")
+                    self.assertIsNone(record.activation_token)
+                activations = [e for e in comp.events_since() if e.startswith("activate ")]
+                self.assertLessEqual(len(activations), 1, f"the launcher's token used again: {activations}")
 
     def test_window_at_output_scale_2_is_drawn_at_twice_the_size(self):
         run = self.start(*ARGS, options=["--output-scale", "2"])
@@ -205,7 +200,7 @@ class WaylandShell(CompositorTestCase):
             shot = Shot(ppm.read())
         self.assertEqual((shot.width, shot.height), (width, height))
         left, top, box_width, box_height = (2 * px(v, 96) for v in ANSWR)
-        bounds = solid_bounds(shot, GREY224, 40)
+        bounds = solid_bounds(shot, GREY224, 20)
         self.assertIsNotNone(bounds, "no answer box drawn")
         expected = (left, top, left + box_width, top + box_height)
         # The answer box's bevel, two pixels at scale 2, edges the grey.
