@@ -93,11 +93,12 @@ class WaylandShell(CompositorTestCase):
                 run = self.start(*ARGS, options=["--seat-version", str(version)])
                 comp = run.session
                 window = run.window()
+                mark = comp.mark()
                 for caps, _ in steps:
                     comp.command(f"caps {caps}")
                 comp.command("caps 3")
-                # Tamblo answers the ping once it has handled every change before it and asked for the new devices.
-                mark = comp.mark()
+                # Tamblo answers the ping once it has handled every change before it and asked for the new devices;
+                # a protocol error cuts it off first.
                 comp.command("ping")
                 comp.wait_event(re.compile(r"^(pong|protocol-error) "), since=mark)
                 self.assertEqual(comp.protocol_errors(), [])
