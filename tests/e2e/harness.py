@@ -6,6 +6,7 @@ Every test class gets an X server of its own, so CTest may run the groups in par
 import json
 import os
 import re
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -30,7 +31,13 @@ class Record:
         self.fds = raw["fds"]
         self.fd_targets = dict(zip(self.fds, (bytes.fromhex(t) for t in raw["fd_targets"])))
         self.sigblk, self.sigign = int(raw["sigblk"], 16), int(raw["sigign"], 16)
-        self.startup_id = bytes.fromhex(raw["startup_id"]).decode() if "startup_id" in raw else None
+        self.startup_id = self._text("startup_id")
+        self.activation_token = self._text("activation_token")
+        self.libdecor_plugin_dir = self._text("libdecor_plugin_dir")
+
+    def _text(self, field):
+        """An environment variable the recorder wrote in hex; None when it was not set."""
+        return bytes.fromhex(self.raw[field]).decode() if field in self.raw else None
 
 
 class Run:
@@ -38,9 +45,10 @@ class Run:
     recorder is on PATH and writes its record into this run's directory."""
 
     def __init__(self, session, args, env=None, pass_fds=(), preexec_fn=None, display=True, program=TAMBLO,
-                 recorder=RECORDER, user=None):
+                 recorder=RECORDER, user=None, cwd_files=()):
         """program and recorder name the binaries to run; user, a (uid, gid) pair, is whom tamblo runs as, and
-        this run's directory is then theirs."""
+        this run's directory is then theirs; cwd_files are paths of files copied into the working directory before
+        tamblo starts."""
         self.session = session
         self.dir = tempfile.mkdtemp(prefix="run-", dir=session.dir)
         self.record_path = os.path.join(self.dir, "record.json")
@@ -48,6 +56,8 @@ class Run:
         self.home = os.path.join(self.dir, "home")
         os.mkdir(self.cwd)
         os.mkdir(self.home)
+        for path in cwd_files:
+            shutil.copy(path, self.cwd)
         as_user = {}
         if user:
             for path in (self.dir, self.cwd, self.home):

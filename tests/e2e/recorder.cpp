@@ -2,7 +2,8 @@
 // TAMBLO_RECORD as one JSON object, then sleeps TAMBLO_RECORD_SLEEP seconds (at most 60) when asked to.
 //
 // Arguments are written as hex of their bytes, so any byte, invalid UTF-8 included, reads back exactly.
-// DESKTOP_STARTUP_ID, when set, is written as startup_id, also in hex.
+// The launch IDs DESKTOP_STARTUP_ID and XDG_ACTIVATION_TOKEN, and LIBDECOR_PLUGIN_DIR, are written when set, as
+// startup_id, activation_token and libdecor_plugin_dir, also in hex.
 // The descriptor list is taken before the record file is opened, so it shows only what was inherited.
 #include <dirent.h>
 #include <unistd.h>
@@ -82,8 +83,11 @@ int main(int argc, char** argv) {
   json << "], \"fd_targets\": [";
   for (std::size_t i = 0; i < fds.size(); ++i) json << (i > 0 ? ", " : "") << '"' << Hex(Target(fds[i])) << '"';
   json << "], \"sigblk\": \"" << StatusField("SigBlk") << "\", \"sigign\": \"" << StatusField("SigIgn") << '"';
-  if (const char* startupId = std::getenv("DESKTOP_STARTUP_ID")) {
-    json << ", \"startup_id\": \"" << Hex(startupId) << '"';
+  static const char* const kNamed[][2] = {{"DESKTOP_STARTUP_ID", "startup_id"},
+                                          {"XDG_ACTIVATION_TOKEN", "activation_token"},
+                                          {"LIBDECOR_PLUGIN_DIR", "libdecor_plugin_dir"}};
+  for (const auto& [variable, field] : kNamed) {
+    if (const char* value = std::getenv(variable)) json << ", \"" << field << "\": \"" << Hex(value) << '"';
   }
   json << "}\n";
 

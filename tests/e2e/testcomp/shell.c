@@ -36,6 +36,7 @@ static void XdgCommitted(struct Surface* surface, bool attached) {
   }
   if (!x->initial_commit) {
     x->initial_commit = true;
+    Emit("initial-commit %u", t->id);
     if (!comp.options.never_configure) SendConfigure(t);
   }
 }
