@@ -20,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-bash scripts/install-packages scripts/packages.txt bench/packages.txt >&2
+bash scripts/install-packages scripts/packages-build.txt scripts/packages-test.txt bench/packages.txt >&2
 
 # BENCH_TAMBLO=/path/to/tamblo measures another build (say, one with different link options) instead.
 tamblo=${BENCH_TAMBLO:-}
