@@ -1,5 +1,5 @@
 // The Wayland answer box's editing: limits and line cutting, selections, undo, and what a masked answer keeps back.
-#include "platform/wayland/answrbox.h"
+#include "platform/linux/widgets/answrbox.h"
 
 #include <gtest/gtest.h>
 

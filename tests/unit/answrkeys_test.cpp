@@ -1,5 +1,5 @@
 // The Wayland answer box's keys and clicks: key presses mapped as the X11 box has them, and caret placement by x.
-#include "platform/wayland/answrkeys.h"
+#include "platform/linux/widgets/answrkeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Which window system the Linux binary takes, from the environment alone.
-#include "platform/select/choose.h"
+#include "platform/linux/choose.h"
 
 #include <gtest/gtest.h>
 

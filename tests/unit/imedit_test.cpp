@@ -1,6 +1,6 @@
 // An input method's edits of the Wayland answer box: deletions counted in UTF-8 bytes, commits under the box's
 // length and line rules, and a preedit that never shows a masked answer's characters.
-#include "platform/wayland/imedit.h"
+#include "platform/linux/widgets/imedit.h"
 
 #include <gtest/gtest.h>
 

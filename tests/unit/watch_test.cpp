@@ -1,6 +1,6 @@
 // The Wayland event loop's watches and timers, which the screen-reader plugin runs on: what poll is given, and what
 // runs once it returns.
-#include "platform/wayland/watch.h"
+#include "platform/linux/widgets/watch.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

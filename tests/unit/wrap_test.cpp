@@ -1,5 +1,5 @@
 // The prompt's lines on Wayland, broken as FLTK breaks a wrapping label.
-#include "platform/wayland/wrap.h"
+#include "platform/linux/widgets/wrap.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/a11y/status.h"
-#include "platform/pluginpath.h"
+#include "platform/linux/pluginpath.h"
 
 namespace tamblo::a11y {
 

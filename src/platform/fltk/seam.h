@@ -1,5 +1,5 @@
 // The FLTK front end's side of the seam: platform.h's window steps for X11, which the Linux binary's chooser
-// (select/) calls when Tamblo runs on X. Each has the contract of its namesake in platform.h.
+// (linux/select.cpp) calls when Tamblo runs on X. Each has the contract of its namesake in platform.h.
 #pragma once
 
 #include "platform/platform.h"

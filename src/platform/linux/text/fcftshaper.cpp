@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/linux/text/cursor.h"
-#include "platform/wayland/fcftapi.h"
+#include "platform/linux/text/fcftapi.h"
 
 namespace tamblo::text {
 

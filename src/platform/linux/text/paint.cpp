@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/wayland/fcftapi.h"
+#include "platform/linux/text/fcftapi.h"
 
 namespace tamblo::text {
 
