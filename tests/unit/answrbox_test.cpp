@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 namespace {
 
 constexpr KeyEdit Key(EditAction action, bool extend = false) { return KeyEdit{action, extend}; }
@@ -179,4 +179,4 @@ TEST(AnswrBox, NothingOfAMaskedAnswerLeavesTheBox) {
 }
 
 }  // namespace
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 namespace {
 
 constexpr KeyEdit Key(EditAction action, bool extend = false) { return KeyEdit{action, extend}; }
@@ -113,4 +113,4 @@ TEST(ScrollFor, KeepsTheCaretInViewAsFltkDoes) {
 }
 
 }  // namespace
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 namespace {
 
 struct ChangeCase {
@@ -56,4 +56,4 @@ TEST(ImeChange, PreeditShowsOnlyMaskCharactersWhileMasked) {
 }
 
 }  // namespace
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

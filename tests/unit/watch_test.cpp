@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 namespace {
 
 std::vector<std::string>& Calls() {
@@ -119,4 +119,4 @@ TEST_F(Watches, TimersFireOnceInOrderOfRoundsAndRemovedOnesNever) {
 }
 
 }  // namespace
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

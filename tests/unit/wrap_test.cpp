@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 namespace {
 
 struct WrapCase {
@@ -72,4 +72,4 @@ TEST(WrapLines, MakesNoMoreLinesThanAskedAndMeasuresNoFurther) {
 }
 
 }  // namespace
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

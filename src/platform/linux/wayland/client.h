@@ -1,5 +1,5 @@
-// What the Wayland plugin's files share: the connection and its globals, the seat's devices, the two windows and
-// the query window's state. One client a process, on the main thread only.
+// What the Wayland driver's files share: the connection and its globals, the seat's devices and the two windows'
+// Wayland objects. One client a process, on the main thread only; the widgets' own state is theirs (../widgets).
 #pragma once
 
 #include <pixman.h>
@@ -12,12 +12,9 @@
 #include <cstdint>
 #include <functional>
 #include <set>
-#include <string>
 #include <vector>
 
-#include "platform/linux/plugin.h"
-#include "platform/linux/widgets/answrbox.h"
-#include "types/text.h"
+#include "platform/linux/widgets/driver.h"
 #include "fractional-scale-v1-client.h"
 #include "text-input-unstable-v3-client.h"
 #include "viewporter-client.h"
@@ -25,10 +22,11 @@
 #include "xdg-decoration-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
-struct fcft_font;
 struct libdecor_frame;
 
 namespace tamblo::wayland {
+
+using widgets::WindowId;
 
 // A top-level window drawn into shared-memory buffers.
 struct Window {
@@ -45,8 +43,6 @@ struct Window {
   int preferred = 0;  // the compositor's preferred scale in 120ths, 0 until it says or without fractional scaling
   std::vector<wl_output*> on;  // the outputs the window is on
   bool configured = false;
-  bool closeAsked = false;
-  void (*paint)(pixman_image_t* image, double scale) = nullptr;
 };
 
 // An output and its integer scale, as the compositor last reported it.
@@ -55,11 +51,7 @@ struct Output {
   int scale;
 };
 
-// The query window's controls that take the keyboard focus.
-enum class Focus { Answr, OKbut };
-
 struct Client {
-  const TamWlHost* host = nullptr;
   wl_display* display = nullptr;
   wl_registry* registry = nullptr;
   wl_compositor* compositor = nullptr;
@@ -100,35 +92,26 @@ struct Client {
 
   Window query;
   Window failure;
-  wl_surface* keyboardOn = nullptr;  // the surface with the keyboard focus
-  wl_surface* pointerOn = nullptr;
-  double pointerX = 0;
-  double pointerY = 0;
-  bool okPressed = false;  // a click on OK is held down
-
-  Text prompt;
-  Text emsg;
-  AnswrBox answr;
-  int answrCaretX = 0;  // the caret's place in the answer's text, in buffer pixels, as last drawn
-  Text preedit;        // an input method's text being composed, drawn at the caret but not part of the answer
-  int answrScroll = 0;  // how far the answer's text is scrolled left, in buffer pixels at the query window's scale
-  Focus focus = Focus::Answr;
-  bool failureUp = false;
-  bool failurePressed = false;
-  bool okPending = false;  // OK was pressed; the loop tells the host once the event has been handled
 };
 
 Client& TheClient();
 
-// Connects and binds the globals; false, with nothing left behind, when the compositor lacks what is needed.
-bool Connect(bool needDecorations);
+// The driver's window for one of the widgets' windows, null for None; the widgets' name for a window; and the
+// widgets' window a surface is, None for one of the driver's own (a title bar's) or none.
+Window* WindowOf(WindowId id);
+WindowId IdOf(const Window& window);
+WindowId IdOf(const wl_surface* surface);
 
-// Creates a window's surface and toplevel, unmapped, with its title and fixed size.
-void CreateWindow(Window& window, const char* title, int width, int height);
+// Connects and binds the globals, and fills in the widgets' driver table; false, with nothing left behind, when the
+// compositor lacks what is needed (widgets::Connect).
+bool ConnectWayland(widgets::Driver& driver, bool needDecorations);
 
-// Maps a window: commits it, waits for its first configure and draws it; a compositor that sends none within 5 s
-// counts as lost.
-void MapWindow(Window& window);
+// The driver table's window members (window.cpp): see widgets/driver.h.
+bool CreateWindow(WindowId id, const char* title, int width, int height, WindowId parent);
+bool MapWindow(WindowId id);
+void UnmapWindow(WindowId id);
+bool Redraw(WindowId id);
+double ScaleOf(WindowId id);
 
 // Destroys a window and leaves it as a new Window, to be created again.
 void DestroyWindow(Window& window);
@@ -150,11 +133,10 @@ void Undecorate(Window& window);
 // Binds an output to follow its scale.
 void AddOutput(wl_registry* registry, std::uint32_t name, std::uint32_t version);
 
-// Draws a window anew into a fresh buffer.
-void Redraw(Window& window);
-
-// Runs the event loop until done() is true or the connection breaks; false when it broke.
-bool Loop(bool (*done)());
+// The driver table's loop members (loop.cpp): see widgets/driver.h.
+bool Lost();
+bool Dispatch();
+bool Wait(pollfd* fds, std::size_t count, int timeoutMs);
 // One turn of the loop's reading: flushes, polls the connection, which it puts in fds[0], and the rest of fds for up
 // to timeoutMs, then reads and dispatches what came; false, with the connection marked lost, when it broke.
 bool Turn(std::vector<pollfd>& fds, int timeoutMs);
@@ -165,58 +147,9 @@ bool WaitFor(bool (*done)(), int timeoutMs);
 bool PutOffInput(std::function<void()> event);
 void SetPasting(bool pasting);
 
-// Activates a window with the token Tamblo's launcher gave it, once: the token is spent.
-void UseLaunchToken(const Window& window);
-
-// The query window's painting, and the pixel geometry both windows and the pointer share.
-void PaintQuery(pixman_image_t* image, double scale);
-int Px(int twips);
-bool Inside(const layout::Box& box, double x, double y);
-
-// The scale a window is drawn at: the compositor's fractional one when it offers it, else the integer one.
-double ScaleOf(const Window& window);
-// A length in logical pixels as buffer pixels at a scale, and a line's thickness there (at least a pixel).
-int Scaled(int logical, double scale);
-int Thick(double scale);
-
-// Opens the first frame's fonts on a thread of its own while the main thread connects and maps the window, once
-// awaitHost has returned (the binary's fontconfig set-up ended); every fcft call on the main thread waits for the
-// thread first (FontOfPoints). AwaitFontSetup joins it; idempotent.
-void StartFontSetup(void (*awaitHost)());
-void AwaitFontSetup();
-// Fonts through fcft, opened once: by design font and size in pixels at scale 1, times the scale.
-fcft_font* FontOf(const layout::Font& font, double scale);
-fcft_font* FontOfPoints(double points, bool bold, double scale);
-// A rectangle in buffer pixels.
-struct Rect {
-  int x, y, width, height;
-};
-
-// The shaded edges FLTK's default scheme draws around a box, outermost first: top and left, then bottom and right.
-struct BevelColours {
-  std::uint32_t topLeft[2];
-  std::uint32_t bottomRight[2];
-};
-inline constexpr BevelColours kDownBevel{{0x008A8A8Au, 0x00000000u}, {0x00F5F5F5u, 0x00AAAAAAu}};
-inline constexpr BevelColours kUpBevel{{0x00D5D5D5u, 0x00D5D5D5u}, {0x008A8A8Au, 0x008A8A8Au}};
-inline constexpr BevelColours kPressedBevel{{0x008A8A8Au, 0x008A8A8Au}, {0x00D5D5D5u, 0x00D5D5D5u}};
-
-// Draws a box's bevel, t pixels a ring, and the dotted frame FLTK marks the focused button with.
-void Bevel(pixman_image_t* image, const Rect& r, int t, const BevelColours& colours);
-void DottedFrame(pixman_image_t* image, const Rect& r, int t);
-// Where FLTK draws a button's focus frame: inside its frame and bevel, one pixel short on the right and bottom.
-Rect FocusFrameOf(const Rect& button, int t);
-
-// A line's height in the font as FLTK takes it on X11 (Xft's ascent plus descent), not the font's own line gap.
-int LineHeight(const fcft_font* font);
-// A text's width in pixels, and each character's advance, in the font.
-double Measure(fcft_font* font, const char32_t* text, std::size_t count);
-// Draws a text with its baseline at y, in colour 0x00BBGGRR.
-void DrawText(pixman_image_t* image, fcft_font* font, const char32_t* text, std::size_t count, int x, int y,
-              std::uint32_t colour);
-// Marks the access key at x, as FLTK does: the font's own underscore drawn over the letter.
-void DrawAccessMark(pixman_image_t* image, fcft_font* font, int x, int y, std::uint32_t colour);
-void FillRect(pixman_image_t* image, int x, int y, int width, int height, std::uint32_t colour);
+// Activation tokens (activation.cpp): the driver table's members.
+void UseLaunchToken(WindowId id);
+std::size_t ActivationToken(char* out, std::size_t size);
 
 // The keyboard, the pointer and the clipboard, set up from the seat's capabilities.
 void SetUpKeyboard();
@@ -224,14 +157,12 @@ void SetUpKeyboard();
 void FinishKeyboard();
 void SetUpPointer();
 void SetUpClipboard();
-// The clipboard's text, read now; empty when it holds none.
-Text ReadClipboard();
-// Input methods: the seat's text input, made once; enabled, with content type and caret, while the answer box has
-// the focus, disabled otherwise (textinput.cpp).
+// The clipboard's text (widgets' readClipboard).
+Text ReadClipboard(bool (*abandon)());
+// Input methods: the seat's text input, made once; enabled, with content type and caret, while the widgets say the
+// answer box takes text and the query window has the method's focus (textinput.cpp); the table's members.
 void SetUpTextInput();
 void SyncTextInput();
-// The answer box's text was set from outside: any composition is dropped, the method starts afresh, and what it
-// sent is written over where libwayland kept it.
 void ResetTextInput();
 // Writes over libwayland's freed copies of the events just handled, and, through round trips, over the bytes the
 // connection received (scrub.cpp).
@@ -241,20 +172,10 @@ void ScrubReceived();
 void StopRepeat();
 void RepeatKey();
 
-// The failure box; false when it could not be shown.
-bool ShowFailureBox();
-void PaintFailure(pixman_image_t* image, double scale);
-void FailureKey(std::uint32_t sym);
-void FailureButton(bool pressed);
-
-// The query window's key press, after composition; text is what it types.
-void QueryKey(std::uint32_t sym, const Text& text);
-
-}  // namespace tamblo::wayland
-
-namespace tamblo::wayland {
-
-// Fills in the operations on the query window's controls (controls.cpp).
-void FillControlOps(TamWlOps& ops);
+// The keyboard's handling of one key event, from the compositor or held by the screen reader and let through.
+void HandleKey(std::uint32_t serial, std::uint32_t key, std::uint32_t state);
+// Offers a key event to the screen reader: true when it holds it, kept until KeyDecided (a11y.cpp).
+bool HoldKey(std::uint32_t serial, std::uint32_t time, std::uint32_t key, std::uint32_t state);
+void KeyDecided(bool consumed);
 
 }  // namespace tamblo::wayland

@@ -57,18 +57,17 @@ const wl_data_device_listener kDeviceListener{OnDataOffer, OnDragEnter, OnDragLe
                                               OnSelection};
 
 // Reads the owner's text from fd while the loop turns, until its end, its first line break or the limit: true then.
-// False when the deadline passes first, the query window is closed or the connection breaks.
-bool ReadWithin(int fd, std::string& bytes) {
+// False when the deadline passes first, abandon() turns true or the connection breaks.
+bool ReadWithin(int fd, std::string& bytes, bool (*abandon)()) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kPasteWaitMs);
-  const Client& c = TheClient();
   std::vector<pollfd> fds{{-1, 0, 0}, {fd, POLLIN, 0}};
   std::array<char, 4096> chunk{};
   bool whole = false;
   bool failed = false;
   while (!whole && !failed) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0 || !Turn(fds, static_cast<int>(left)) || c.query.closeAsked) break;
+    if (left <= 0 || !Turn(fds, static_cast<int>(left)) || abandon()) break;
     if (fds[1].revents == 0) continue;
     const ssize_t got = read(fd, chunk.data(), chunk.size());
     if (got > 0) {
@@ -92,7 +91,7 @@ void SetUpClipboard() {
   wl_data_device_add_listener(c.dataDevice, &kDeviceListener, nullptr);
 }
 
-Text ReadClipboard() {
+Text ReadClipboard(bool (*abandon)()) {
   const Client& c = TheClient();
   if (c.selection == nullptr || wl_data_offer_get_user_data(c.selection) == nullptr) return {};
   std::array<int, 2> fds{};
@@ -102,7 +101,7 @@ Text ReadClipboard() {
   // The compositor is answered while the owner writes; keys and clicks that come meanwhile wait their turn.
   SetPasting(true);
   std::string bytes;
-  const bool whole = ReadWithin(fds[0], bytes);
+  const bool whole = ReadWithin(fds[0], bytes, abandon);
   SetPasting(false);
   close(fds[0]);
   Text text = whole ? FromUtf8(bytes) : Text{};

@@ -89,10 +89,10 @@ void OnConfigure(libdecor_frame* frame, libdecor_configuration* configuration, v
   api.commit(frame, state, configuration);
   api.stateFree(state);
   window->configured = true;
-  Redraw(*window);
+  widgets::InputConfigured(IdOf(*window));
 }
 
-void OnClose(libdecor_frame* /*frame*/, void* data) { static_cast<Window*>(data)->closeAsked = true; }
+void OnClose(libdecor_frame* /*frame*/, void* data) { widgets::InputCloseRequest(IdOf(*static_cast<Window*>(data))); }
 
 void OnCommit(libdecor_frame* /*frame*/, void* data) { wl_surface_commit(static_cast<Window*>(data)->surface); }
 
@@ -115,7 +115,7 @@ bool StartDecorations() {
   // while libdecor starts, it loads only the plugins installed beside it, as Tamblo's own lookup does. The variable
   // is put back for the program started, and changed only once no other thread may read the environment.
   const std::string kept = dir;
-  AwaitFontSetup();
+  widgets::AwaitFontSetup();
   unsetenv("LIBDECOR_PLUGIN_DIR");
   gContext = Api()->create(TheClient().display, &kInterface);
   setenv("LIBDECOR_PLUGIN_DIR", kept.c_str(), 1);

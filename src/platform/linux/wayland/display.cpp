@@ -1,4 +1,6 @@
 // The connection to the compositor and the globals Tamblo binds.
+#include <wayland-version.h>
+
 #include <cstring>
 
 #include "platform/linux/wayland/client.h"
@@ -26,7 +28,7 @@ void OnCapabilities(void* /*data*/, wl_seat* /*seat*/, std::uint32_t caps) {
       wl_keyboard_destroy(c.keyboard);
     }
     c.keyboard = nullptr;
-    c.keyboardOn = nullptr;
+    widgets::InputKeyboardGone();
     c.keyboardFocused = false;
     c.keysDown.clear();
   }
@@ -37,7 +39,7 @@ void OnCapabilities(void* /*data*/, wl_seat* /*seat*/, std::uint32_t caps) {
       wl_pointer_destroy(c.pointer);
     }
     c.pointer = nullptr;
-    c.pointerOn = nullptr;
+    widgets::InputPointerGone();
   }
   if (keyboard && c.keyboard == nullptr) SetUpKeyboard();
   if (pointer && c.pointer == nullptr) SetUpPointer();
@@ -99,7 +101,7 @@ Client& TheClient() {
   return client;
 }
 
-bool Connect(bool needDecorations) {
+bool ConnectWayland(widgets::Driver& driver, bool needDecorations) {
   Client& c = TheClient();
   c.display = wl_display_connect(nullptr);
   if (c.display == nullptr) return false;
@@ -122,6 +124,22 @@ bool Connect(bool needDecorations) {
   }
   SetUpClipboard();
   SetUpTextInput();
+  driver = widgets::Driver{.name = "Wayland",
+                           .version = WAYLAND_VERSION,
+                           .createWindow = CreateWindow,
+                           .mapWindow = MapWindow,
+                           .unmapWindow = UnmapWindow,
+                           .redraw = Redraw,
+                           .scaleOf = ScaleOf,
+                           .lost = Lost,
+                           .dispatch = Dispatch,
+                           .wait = Wait,
+                           .readClipboard = ReadClipboard,
+                           .syncInputMethod = SyncTextInput,
+                           .resetInputMethod = ResetTextInput,
+                           .keyDecided = KeyDecided,
+                           .useLaunchToken = UseLaunchToken,
+                           .activationToken = ActivationToken};
   return true;
 }
 

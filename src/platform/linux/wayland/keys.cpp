@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/widgets/a11y.h"
 #include "platform/linux/wayland/client.h"
 
 namespace tamblo::wayland {
@@ -47,17 +46,9 @@ void OnKeymap(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t format, s
   CompileKeymap(fd, size);
 }
 
-void Enter(wl_surface* surface) {
-  Client& c = TheClient();
-  c.keyboardOn = surface;
-  Redraw(surface == c.failure.surface ? c.failure : c.query);
-}
+void Enter(wl_surface* surface) { widgets::InputFocus(IdOf(surface), true); }
 
-void Leave(wl_surface* surface) {
-  Client& c = TheClient();
-  if (c.keyboardOn == surface) c.keyboardOn = nullptr;
-  Redraw(surface == c.failure.surface ? c.failure : c.query);
-}
+void Leave(wl_surface* surface) { widgets::InputFocus(IdOf(surface), false); }
 
 // The keys held as Tamblo gets the focus were pressed elsewhere: none of them repeats here.
 void OnEnter(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface,
@@ -112,11 +103,10 @@ void Press(std::uint32_t key) {
   Text text = FromUtf8(utf8);
   explicit_bzero(utf8, sizeof utf8);
   if (!Compose(sym, text)) return;
-  if (c.keyboardOn == c.failure.surface && c.failureUp) {
-    FailureKey(sym);
-  } else if (c.keyboardOn == c.query.surface && !c.failureUp) {
-    QueryKey(sym, text);
-  }
+  const auto active = [&c](const char* name) {
+    return xkb_state_mod_name_is_active(c.keyState, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+  };
+  widgets::InputKey(sym, text, {active(XKB_MOD_NAME_SHIFT), active(XKB_MOD_NAME_CTRL), active(XKB_MOD_NAME_ALT)});
   Wipe(text);
 }
 

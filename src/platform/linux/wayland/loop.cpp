@@ -1,5 +1,5 @@
-// The event loop: one poll() for the connection, key repeat and the screen reader's watches; bounded waits for the
-// compositor's answers; and input put off while a paste is read, so keys keep their order around it.
+// The loop's turns on Wayland: one poll() for the connection, key repeat and the widgets' descriptors; bounded waits
+// for the compositor's answers; and input put off while a paste is read, so keys keep their order around it.
 #include <poll.h>
 
 #include <cerrno>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/linux/wayland/client.h"
-#include "platform/linux/widgets/watch.h"
 
 namespace tamblo::wayland {
 
@@ -30,14 +29,6 @@ PutOff& ThePutOff() {
 bool Lose() {
   TheClient().lost = true;
   return false;
-}
-
-// Hands a pending OK press to the host, outside the compositor's event handlers.
-void DeliverOK() {
-  Client& c = TheClient();
-  if (!c.okPending) return;
-  c.okPending = false;
-  c.host->okClicked(c.host->data);
 }
 
 // Handles the input that waited for a paste, unless another paste starts meanwhile.
@@ -100,25 +91,27 @@ bool PutOffInput(std::function<void()> event) {
 
 void SetPasting(bool pasting) { ThePutOff().pasting = pasting; }
 
-bool Loop(bool (*done)()) {
+bool Lost() { return TheClient().lost; }
+
+bool Dispatch() {
   Client& c = TheClient();
-  // The first frame is out by the time a loop runs.
+  if (c.lost) return false;
+  // The first frame is out by the time the widgets' loop runs.
   FinishKeyboard();
-  while (!c.lost && !done()) {
-    ReplayPutOff();
-    if (wl_display_dispatch_pending(c.display) < 0) break;
-    DeliverOK();
-    if (done()) break;
-    // A negative descriptor is skipped by poll: key repeat may have none.
-    std::vector<pollfd> fds{{-1, POLLIN, 0}, {c.repeatFd, POLLIN, 0}};
-    const int timeout = AddWatches(fds);
-    if (!Turn(fds, timeout)) break;
-    // The compositor's events go first, so a key's release that came with its repeat stops it first.
-    if (c.repeatFd >= 0 && (fds[1].revents & POLLIN) != 0) RepeatKey();
-    RunWatches(fds, 2);
-  }
-  if (!done()) c.lost = true;
-  return !c.lost;
+  ReplayPutOff();
+  return wl_display_dispatch_pending(c.display) >= 0 || Lose();
+}
+
+bool Wait(pollfd* fds, std::size_t count, int timeoutMs) {
+  const Client& c = TheClient();
+  // A negative descriptor is skipped by poll: key repeat may have none.
+  std::vector<pollfd> all{{-1, POLLIN, 0}, {c.repeatFd, POLLIN, 0}};
+  all.insert(all.end(), fds, fds + count);
+  if (!Turn(all, timeoutMs)) return false;
+  // The compositor's events go first, so a key's release that came with its repeat stops it first.
+  if (c.repeatFd >= 0 && (all[1].revents & POLLIN) != 0) RepeatKey();
+  for (std::size_t i = 0; i < count; ++i) fds[i].revents = all[i + 2].revents;
+  return true;
 }
 
 }  // namespace tamblo::wayland

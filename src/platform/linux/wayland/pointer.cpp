@@ -1,9 +1,6 @@
-// The pointer: a click on OK presses it when pressed and released inside, a click in the answer box gives it the
-// focus and puts the caret at the click.
-#include "platform/linux/text/fcftapi.h"
+// The pointer on Wayland: where it is on which window, and the left button, reported to the widgets (what a click
+// does is theirs), each in order with the keys around a paste.
 #include <linux/input-event-codes.h>
-
-#include <vector>
 
 #include "platform/linux/wayland/client.h"
 
@@ -11,59 +8,11 @@ namespace tamblo::wayland {
 
 namespace {
 
-void Enter(wl_surface* surface, double x, double y) {
-  Client& c = TheClient();
-  c.pointerOn = surface;
-  c.pointerX = x;
-  c.pointerY = y;
-}
-
-void Leave() {
-  Client& c = TheClient();
-  c.pointerOn = nullptr;
-  if (c.okPressed) Redraw(c.query);
-}
-
-void Motion(double x, double y) {
-  Client& c = TheClient();
-  c.pointerX = x;
-  c.pointerY = y;
-  if (c.okPressed) Redraw(c.query);
-}
-
-void ClickInAnswr(Client& c) {
-  c.focus = Focus::Answr;
-  fcft_font* font = FontOf(layout::kWindowFont, 1);
-  if (font == nullptr) return;
-  Text shown = c.answr.ShownText();
-  std::vector<double> advances;
-  advances.reserve(shown.size());
-  for (const char32_t ch : shown) advances.push_back(Measure(font, &ch, 1));
-  Wipe(shown);
-  const double x = c.pointerX - Px(layout::kAnswr.left) - 3 + static_cast<double>(c.answrScroll) / ScaleOf(c.query);
-  c.answr.MoveTo(CaretAt(x, advances), false);
-}
-
 void Button(std::uint32_t serial, std::uint32_t button, std::uint32_t state) {
-  Client& c = TheClient();
   if (button != BTN_LEFT) return;
   const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
-  if (pressed) c.inputSerial = serial;
-  if (c.pointerOn == c.failure.surface && c.failureUp) {
-    FailureButton(pressed);
-    return;
-  }
-  if (c.pointerOn != c.query.surface || c.failureUp) return;
-  const bool onOK = Inside(layout::kOKbut, c.pointerX, c.pointerY);
-  if (pressed) {
-    c.okPressed = onOK;
-    if (onOK) c.focus = Focus::OKbut;
-    if (Inside(layout::kAnswr, c.pointerX, c.pointerY)) ClickInAnswr(c);
-  } else {
-    if (c.okPressed && onOK) c.okPending = true;
-    c.okPressed = false;
-  }
-  Redraw(c.query);
+  if (pressed) TheClient().inputSerial = serial;
+  widgets::InputPointerButton(pressed);
 }
 
 // A click while a paste is read waits for it, as keys do, so OK never takes the answer without the paste.
@@ -71,17 +20,18 @@ void OnEnter(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, 
              wl_fixed_t y) {
   const double px = wl_fixed_to_double(x);
   const double py = wl_fixed_to_double(y);
-  if (!PutOffInput([=] { Enter(surface, px, py); })) Enter(surface, px, py);
+  const WindowId id = IdOf(surface);
+  if (!PutOffInput([=] { widgets::InputPointerEnter(id, px, py); })) widgets::InputPointerEnter(id, px, py);
 }
 
 void OnLeave(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
-  if (!PutOffInput(Leave)) Leave();
+  if (!PutOffInput(widgets::InputPointerLeave)) widgets::InputPointerLeave();
 }
 
 void OnMotion(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y) {
   const double px = wl_fixed_to_double(x);
   const double py = wl_fixed_to_double(y);
-  if (!PutOffInput([=] { Motion(px, py); })) Motion(px, py);
+  if (!PutOffInput([=] { widgets::InputPointerMotion(px, py); })) widgets::InputPointerMotion(px, py);
 }
 
 void OnButton(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t serial, std::uint32_t /*time*/,

@@ -1,12 +1,7 @@
-// Input methods through text-input-v3: the answer box enables text input while it has the focus, tells the
-// method its content type (a hidden, sensitive password while masked) and caret, and takes the method's preedit,
-// committed text and deletions at each done event.
-#include "platform/linux/text/fcftapi.h"
-
-#include <cmath>
-
+// Input methods through text-input-v3: text input is enabled while the widgets' answer box takes text, the method
+// is told its content type (a hidden, sensitive password while masked) and caret, and the method's preedit,
+// committed text and deletions go to the widgets at each done event.
 #include "platform/linux/wayland/client.h"
-#include "platform/linux/widgets/imedit.h"
 
 namespace tamblo::wayland {
 
@@ -20,7 +15,7 @@ struct Sent {
 };
 
 Sent gSent;
-ImeChange gPending;
+widgets::ImeChange gPending;
 std::uint32_t gCommits = 0;  // commit requests sent, which the method's done events count up to
 bool gInStep = true;  // the last done event counted every commit: the method has seen Tamblo's state
 bool gRestart = false;  // the answer box was set anew: the method is to start afresh at the next drawing
@@ -29,7 +24,7 @@ bool gTextCame = false;  // the method sent text since the connection's received
 void DropPending() {
   Wipe(gPending.preedit);
   Wipe(gPending.commit);
-  gPending = ImeChange{};
+  gPending = widgets::ImeChange{};
 }
 
 void Commit() {
@@ -44,11 +39,9 @@ void OnEnter(void* /*data*/, zwp_text_input_v3* /*input*/, wl_surface* surface) 
 }
 
 void OnLeave(void* /*data*/, zwp_text_input_v3* /*input*/, wl_surface* /*surface*/) {
-  Client& c = TheClient();
-  c.textInputOn = nullptr;
-  Wipe(c.preedit);
+  TheClient().textInputOn = nullptr;
   SyncTextInput();
-  Redraw(c.query);
+  widgets::InputImeLeft();
 }
 
 // Text that comes while text input is disabled is not kept: it was meant for the answer box while it had the focus.
@@ -73,7 +66,6 @@ void OnDelete(void* /*data*/, zwp_text_input_v3* /*input*/, std::uint32_t before
 // The changes apply whatever the serial, as text-input-v3 says; Tamblo's own state goes out again only once the
 // method has caught up with its commits.
 void OnDone(void* /*data*/, zwp_text_input_v3* /*input*/, std::uint32_t serial) {
-  Client& c = TheClient();
   gInStep = serial == gCommits;
   // The text events' own copies were freed as they were handled, just before this one.
   if (gTextCame) ScrubFreedEvents();
@@ -81,11 +73,8 @@ void OnDone(void* /*data*/, zwp_text_input_v3* /*input*/, std::uint32_t serial) 
     DropPending();
     return;
   }
-  ApplyImeChange(c.answr, gPending);
-  Wipe(c.preedit);
-  c.preedit = gPending.preedit;
+  widgets::InputImeDone(gPending);
   DropPending();
-  Redraw(c.query);
 }
 
 const zwp_text_input_v3_listener kListener{OnEnter, OnLeave, OnPreedit, OnCommit, OnDelete, OnDone};
@@ -102,44 +91,36 @@ void SetUpTextInput() {
 void SyncTextInput() {
   Client& c = TheClient();
   if (c.textInput == nullptr) return;
-  const bool wanted = c.textInputOn != nullptr && c.textInputOn == c.query.surface && c.focus == Focus::Answr &&
-                      !c.failureUp;
+  const widgets::ImeState state = widgets::InputMethodState();
+  const bool wanted = c.textInputOn != nullptr && c.textInputOn == c.query.surface && state.enabled;
   if (!wanted) {
     if (gSent.enabled) {
       zwp_text_input_v3_disable(c.textInput);
       Commit();
       gSent.enabled = false;
       gRestart = false;
-      Wipe(c.preedit);
+      widgets::InputPreeditGone();
       DropPending();
     }
     return;
   }
-  const bool masked = c.answr.Masked();
-  const double scale = ScaleOf(c.query);
-  // The caret in the window's logical pixels: the answer's text starts 3 pixels inside its box. While masked the
-  // whole box is given, so the caret's place does not tell the method how many characters the answer has.
-  const int caretX = masked ? Px(layout::kAnswr.left)
-                            : Px(layout::kAnswr.left) + 3 +
-                                  static_cast<int>(std::lround((c.answrCaretX - c.answrScroll) / scale));
+  const bool masked = state.masked;
+  const int caretX = state.caretX;
   if (gSent.enabled && !gRestart && (!gInStep || (gSent.masked == masked && gSent.caretX == caretX))) return;
   // Enabling resets the method's state, so a composition it had under way is gone from the box too.
   if (!gSent.enabled || gRestart) {
     zwp_text_input_v3_enable(c.textInput);
-    Wipe(c.preedit);
+    widgets::InputPreeditGone();
     gRestart = false;
   }
-  const ContentType type = ContentTypeFor(masked);
+  const widgets::ContentType type = widgets::ContentTypeFor(masked);
   zwp_text_input_v3_set_content_type(c.textInput, type.hints, type.purpose);
-  const int caretWidth = masked ? Px(layout::kAnswr.width) : 1;
-  zwp_text_input_v3_set_cursor_rectangle(c.textInput, caretX, Px(layout::kAnswr.top), caretWidth,
-                                         Px(layout::kAnswr.height));
+  zwp_text_input_v3_set_cursor_rectangle(c.textInput, caretX, state.caretY, state.caretWidth, state.caretHeight);
   Commit();
   gSent = {true, masked, caretX};
 }
 
 void ResetTextInput() {
-  Wipe(TheClient().preedit);
   DropPending();
   gRestart = gSent.enabled;
   // What the method sent may still lie among the bytes the connection received.

@@ -3,10 +3,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <vector>
 
-#include "platform/linux/widgets/a11y.h"
 #include "platform/linux/wayland/client.h"
 
 namespace tamblo::wayland {
@@ -41,7 +41,7 @@ void Rescale(Window& window) {
   }
   if (scale == window.scale) return;
   window.scale = scale;
-  if (window.viewport == nullptr) Redraw(window);
+  if (window.viewport == nullptr) widgets::InputScale(IdOf(window));
 }
 
 void OnSurfaceEnter(void* data, wl_surface* /*surface*/, wl_output* output) {
@@ -85,7 +85,7 @@ void OnSurfaceConfigure(void* data, xdg_surface* xdg, std::uint32_t serial) {
   auto* window = static_cast<Window*>(data);
   xdg_surface_ack_configure(xdg, serial);
   window->configured = true;
-  Redraw(*window);
+  widgets::InputConfigured(IdOf(*window));
 }
 
 const xdg_surface_listener kSurfaceListener{OnSurfaceConfigure};
@@ -94,7 +94,7 @@ const xdg_surface_listener kSurfaceListener{OnSurfaceConfigure};
 void OnToplevelConfigure(void* /*data*/, xdg_toplevel* /*toplevel*/, std::int32_t /*width*/,
                          std::int32_t /*height*/, wl_array* /*states*/) {}
 
-void OnClose(void* data, xdg_toplevel* /*toplevel*/) { static_cast<Window*>(data)->closeAsked = true; }
+void OnClose(void* data, xdg_toplevel* /*toplevel*/) { widgets::InputCloseRequest(IdOf(*static_cast<Window*>(data))); }
 
 const xdg_toplevel_listener kToplevelListener{OnToplevelConfigure, OnClose, nullptr, nullptr};
 
@@ -103,7 +103,7 @@ void OnPreferredScale(void* data, wp_fractional_scale_v1* /*fractional*/, std::u
   const int preferred = scale < 1 ? 120 : static_cast<int>(scale);
   if (preferred == window->preferred) return;
   window->preferred = preferred;
-  Redraw(*window);
+  widgets::InputScale(IdOf(*window));
 }
 
 const wp_fractional_scale_v1_listener kFractionalListener{OnPreferredScale};
@@ -132,9 +132,8 @@ void CreateToplevel(Window& window, const char* title) {
   }
 }
 
-}  // namespace
-
-void CreateWindow(Window& window, const char* title, int width, int height) {
+// Makes the window's surface and toplevel, unmapped, with its title and fixed size.
+void Create(Window& window, const char* title, int width, int height) {
   Client& c = TheClient();
   window.width = width;
   window.height = height;
@@ -155,17 +154,60 @@ void CreateWindow(Window& window, const char* title, int width, int height) {
   }
 }
 
-void DestroyWindow(Window& window) {
+// Shows a drawn buffer at the window's logical size: through the viewport at a fractional scale, else at the
+// integer one.
+void Present(Window& window, wl_buffer* buffer) {
+  if (window.viewport != nullptr) {
+    wl_surface_set_buffer_scale(window.surface, 1);
+    wp_viewport_set_destination(window.viewport, window.width, window.height);
+  } else {
+    wl_surface_set_buffer_scale(window.surface, window.scale);
+  }
+  wl_surface_attach(window.surface, buffer, 0, 0);
+  wl_surface_damage(window.surface, 0, 0, window.width, window.height);
+  wl_surface_commit(window.surface);
+}
+
+bool Flushed() { return wl_display_flush(TheClient().display) >= 0 || errno == EAGAIN; }
+
+}  // namespace
+
+Window* WindowOf(WindowId id) {
   Client& c = TheClient();
+  if (id == WindowId::Query) return &c.query;
+  return id == WindowId::Failure ? &c.failure : nullptr;
+}
+
+WindowId IdOf(const Window& window) { return &window == &TheClient().query ? WindowId::Query : WindowId::Failure; }
+
+WindowId IdOf(const wl_surface* surface) {
+  const Client& c = TheClient();
+  if (surface == nullptr) return WindowId::None;
+  if (surface == c.query.surface) return WindowId::Query;
+  return surface == c.failure.surface ? WindowId::Failure : WindowId::None;
+}
+
+bool CreateWindow(WindowId id, const char* title, int width, int height, WindowId parent) {
+  Window* window = WindowOf(id);
+  if (window == nullptr) return false;
+  if (window->surface != nullptr) return !TheClient().lost;
+  Create(*window, title, width, height);
+  const Window* above = WindowOf(parent);
+  if (above != nullptr && above->frame != nullptr && window->frame != nullptr) {
+    SetDecoratedParent(*window, *above);
+  } else if (above != nullptr && above->toplevel != nullptr && above->configured) {
+    xdg_toplevel_set_parent(window->toplevel, above->toplevel);
+  }
+  return Flushed();
+}
+
+void DestroyWindow(Window& window) {
   if (window.frame != nullptr) Undecorate(window);
   if (window.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(window.decoration);
   if (window.toplevel != nullptr) xdg_toplevel_destroy(window.toplevel);
   if (window.xdg != nullptr) xdg_surface_destroy(window.xdg);
   if (window.fractional != nullptr) wp_fractional_scale_v1_destroy(window.fractional);
   if (window.viewport != nullptr) wp_viewport_destroy(window.viewport);
-  // The devices' focus may still name the surface until the compositor says it left.
-  if (c.keyboardOn == window.surface) c.keyboardOn = nullptr;
-  if (c.pointerOn == window.surface) c.pointerOn = nullptr;
   wl_surface_destroy(window.surface);
   window = Window{};
 }
@@ -176,13 +218,16 @@ void AddOutput(wl_registry* registry, std::uint32_t name, std::uint32_t version)
   wl_output_add_listener(output, &kOutputListener, nullptr);
 }
 
-double ScaleOf(const Window& window) {
-  if (window.viewport != nullptr) return window.preferred / 120.0;
-  return window.scale;
+double ScaleOf(WindowId id) {
+  const Window* window = WindowOf(id);
+  if (window == nullptr) return 1;
+  if (window->viewport != nullptr) return window->preferred / 120.0;
+  return window->scale;
 }
 
-void MapWindow(Window& window) {
+bool MapWindow(WindowId id) {
   Client& c = TheClient();
+  Window& window = *WindowOf(id);
   // A commit without a buffer asks for the first configure, which draws the window.
   if (window.frame != nullptr) {
     MapDecorated(window);
@@ -193,27 +238,40 @@ void MapWindow(Window& window) {
   gMapping = &window;
   if (!WaitFor([] { return gMapping->configured; }, kConfigureWaitMs)) c.lost = true;
   gMapping = nullptr;
+  return !c.lost;
 }
 
-void Redraw(Window& window) {
+void UnmapWindow(WindowId id) {
+  Window& window = *WindowOf(id);
+  // libdecor has no unmapping: its frame goes.
+  if (window.frame != nullptr) {
+    DestroyWindow(window);
+  } else {
+    wl_surface_attach(window.surface, nullptr, 0, 0);
+    wl_surface_commit(window.surface);
+    window.configured = false;
+  }
+  wl_display_flush(TheClient().display);
+}
+
+bool Redraw(WindowId id) {
   Client& c = TheClient();
-  // Whatever is drawn anew may read differently to a screen reader.
-  AccessibilityChanged();
-  if (!window.configured || c.lost) return;
+  Window& window = *WindowOf(id);
+  if (!window.configured || c.lost) return false;
   const int width = BufferSide(window, window.width);
   const int height = BufferSide(window, window.height);
   const int stride = width * 4;
   const auto size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
   const int fd = memfd_create("tamblo", MFD_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
     close(fd);
-    return;
+    return false;
   }
   void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (data == MAP_FAILED) {
     close(fd);
-    return;
+    return false;
   }
   wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, static_cast<std::int32_t>(size));
   wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
@@ -223,20 +281,10 @@ void Redraw(Window& window) {
 
   pixman_image_t* image = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, static_cast<std::uint32_t*>(data),
                                                    stride);
-  window.paint(image, ScaleOf(window));
+  widgets::PaintWindow(id, image, ScaleOf(id));
   pixman_image_unref(image);
-
-  if (window.viewport != nullptr) {
-    wl_surface_set_buffer_scale(window.surface, 1);
-    wp_viewport_set_destination(window.viewport, window.width, window.height);
-  } else {
-    wl_surface_set_buffer_scale(window.surface, window.scale);
-  }
-  wl_surface_attach(window.surface, buffer, 0, 0);
-  wl_surface_damage(window.surface, 0, 0, window.width, window.height);
-  wl_surface_commit(window.surface);
-  // The query window is drawn anew after each change of focus, mask or caret, which an input method follows.
-  if (&window == &c.query) SyncTextInput();
+  Present(window, buffer);
+  return true;
 }
 
 }  // namespace tamblo::wayland

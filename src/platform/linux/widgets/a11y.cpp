@@ -1,36 +1,22 @@
+// The screen reader's host, read from the widgets' state alone; the keys it holds wait in the driver (keyDecided).
 #include "platform/linux/widgets/a11y.h"
 
-#include <wayland-version.h>
-
-#include <cstring>
-#include <deque>
 #include <string>
 
 #include "platform/design/failbox.h"
 #include "platform/design/layout.h"
-#include "platform/linux/wayland/client.h"
+#include "platform/linux/widgets/draw.h"
 #include "platform/linux/widgets/watch.h"
+#include "platform/linux/widgets/widgets.h"
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 namespace {
-
-// A key event the screen reader holds, with the modifiers that were active when it came, which it is handled with.
-struct HeldKey {
-  std::uint32_t serial;
-  std::uint32_t key;
-  std::uint32_t state;
-  xkb_mod_mask_t depressed;
-  xkb_mod_mask_t latched;
-  xkb_mod_mask_t locked;
-  xkb_layout_index_t layout;
-};
 
 struct Access {
   TamA11yHost host{};
   bool started = false;
   bool holding = false;
-  std::deque<HeldKey> held;
   std::string shown;  // the last text handed out, wiped before the next
 };
 
@@ -40,13 +26,13 @@ Access& TheAccess() {
 }
 
 bool QueryUp() {
-  const Client& c = TheClient();
-  return c.query.configured && !c.failureUp;
+  const Widgets& c = TheWidgets();
+  return Shown(WindowId::Query) && !c.failureUp;
 }
 
 const char* ShownText(void* /*data*/, int control) {
   Access& a = TheAccess();
-  const Client& c = TheClient();
+  const Widgets& c = TheWidgets();
   Wipe(a.shown);
   switch (control) {
     case kTamPrompt: a.shown = ToUtf8(c.prompt); break;
@@ -65,30 +51,30 @@ const char* ShownText(void* /*data*/, int control) {
   return a.shown.c_str();
 }
 
-int Masked(void* /*data*/) { return TheClient().answr.Masked() ? 1 : 0; }
+int Masked(void* /*data*/) { return TheWidgets().answr.Masked() ? 1 : 0; }
 
 int AnswerValid(void* /*data*/) {
-  const Client& c = TheClient();
+  const Widgets& c = TheWidgets();
   std::string utf8 = ToUtf8(c.answr.RealText());
   const int valid = c.host->accepts(c.host->data, utf8.data(), utf8.size());
   Wipe(utf8);
   return valid;
 }
 
-int Caret(void* /*data*/) { return static_cast<int>(TheClient().answr.Caret()); }
+int Caret(void* /*data*/) { return static_cast<int>(TheWidgets().answr.Caret()); }
 
 int FocusOf(void* /*data*/) {
-  const Client& c = TheClient();
-  if (c.keyboardOn == nullptr) return -1;
-  if (c.failureUp) return c.keyboardOn == c.failure.surface ? kTamFailOK : -1;
-  if (c.keyboardOn != c.query.surface) return -1;
+  const Widgets& c = TheWidgets();
+  if (c.keyboardOn == WindowId::None) return -1;
+  if (c.failureUp) return c.keyboardOn == WindowId::Failure ? kTamFailOK : -1;
+  if (c.keyboardOn != WindowId::Query) return -1;
   return c.focus == Focus::Answr ? kTamAnswr : kTamOKbut;
 }
 
-int Shown(void* /*data*/, int window) {
-  const Client& c = TheClient();
-  if (window == kTamQuery) return c.query.configured ? 1 : 0;
-  return window == kTamFailure && c.failureUp && c.failure.configured ? 1 : 0;
+int WindowShown(void* /*data*/, int window) {
+  const Widgets& c = TheWidgets();
+  if (window == kTamQuery) return Shown(WindowId::Query) ? 1 : 0;
+  return window == kTamFailure && c.failureUp && Shown(WindowId::Failure) ? 1 : 0;
 }
 
 TamA11yRect RectOf(const layout::Box& box) { return {Px(box.left), Px(box.top), Px(box.width), Px(box.height)}; }
@@ -96,9 +82,8 @@ TamA11yRect RectOf(const layout::Box& box) { return {Px(box.left), Px(box.top), 
 // Wayland gives a client no global coordinates: a window's place is given as its origin, so every extent is relative
 // to the window's own client area.
 int Extents(void* /*data*/, int control, TamA11yRect* out) {
-  const Client& c = TheClient();
   switch (control) {
-    case kTamQuery: *out = {0, 0, c.query.width, c.query.height}; return 1;
+    case kTamQuery: *out = {0, 0, Px(layout::kWindow.width), Px(layout::kWindow.height)}; return 1;
     case kTamPrompt: *out = RectOf(layout::kPrompt); return 1;
     case kTamAnswr: *out = RectOf(layout::kAnswr); return 1;
     case kTamEMsg: *out = RectOf(layout::kEMsg); return 1;
@@ -109,31 +94,31 @@ int Extents(void* /*data*/, int control, TamA11yRect* out) {
 
 // The answer box changed under the screen reader's hand: drawn anew, which tells the screen reader too.
 int Edited() {
-  Redraw(TheClient().query);
+  Redraw(WindowId::Query);
   return 1;
 }
 
-bool InText(int at) { return at >= 0 && static_cast<std::size_t>(at) <= TheClient().answr.RealText().size(); }
+bool InText(int at) { return at >= 0 && static_cast<std::size_t>(at) <= TheWidgets().answr.RealText().size(); }
 
 int InsertText(void* /*data*/, int at, const char* utf8, std::size_t bytes) {
   if (!InText(at)) return 0;
   Text inserted = FromUtf8(std::string_view(utf8, bytes));
-  TheClient().answr.Replace(static_cast<std::size_t>(at), static_cast<std::size_t>(at), inserted);
+  TheWidgets().answr.Replace(static_cast<std::size_t>(at), static_cast<std::size_t>(at), inserted);
   Wipe(inserted);
   return Edited();
 }
 
 int DeleteText(void* /*data*/, int from, int to) {
-  const std::size_t length = TheClient().answr.RealText().size();
+  const std::size_t length = TheWidgets().answr.RealText().size();
   const std::size_t start = InText(from) ? static_cast<std::size_t>(from) : length;
   const std::size_t end = InText(to) ? static_cast<std::size_t>(to) : length;
   if (start > end) return 0;
-  TheClient().answr.Replace(start, end, Text());
+  TheWidgets().answr.Replace(start, end, Text());
   return Edited();
 }
 
 int SetText(void* /*data*/, const char* utf8) {
-  Client& c = TheClient();
+  Widgets& c = TheWidgets();
   Text text = FromUtf8(utf8);
   c.answr.SetText(text);
   Wipe(text);
@@ -143,27 +128,27 @@ int SetText(void* /*data*/, const char* utf8) {
 
 int SetCaret(void* /*data*/, int at) {
   if (!InText(at)) return 0;
-  TheClient().answr.MoveTo(static_cast<std::size_t>(at), false);
+  TheWidgets().answr.MoveTo(static_cast<std::size_t>(at), false);
   return Edited();
 }
 
 // Within Tamblo's windows only: a Wayland client cannot take the keyboard from another window.
 int GrabFocus(void* /*data*/, int control) {
-  Client& c = TheClient();
+  Widgets& c = TheWidgets();
   if (control == kTamFailOK) return c.failureUp ? 1 : 0;
   if ((control != kTamAnswr && control != kTamOKbut) || !QueryUp()) return 0;
   c.focus = control == kTamAnswr ? Focus::Answr : Focus::OKbut;
-  Redraw(c.query);
+  Redraw(WindowId::Query);
   return 1;
 }
 
 // Runs from the event loop, which hands the press to the binary as it does a click's.
 void ClickOK(void* /*arg*/) {
-  if (QueryUp()) TheClient().okPending = true;
+  if (QueryUp()) TheWidgets().okPending = true;
 }
 
 void ClickFailOK(void* /*arg*/) {
-  if (TheClient().failureUp) DismissFailure();
+  if (TheWidgets().failureUp) DismissFailure();
 }
 
 void Press(void* /*data*/, int control) {
@@ -173,23 +158,7 @@ void Press(void* /*data*/, int control) {
 
 void HoldKeys(void* /*data*/) { TheAccess().holding = true; }
 
-void KeyDecided(void* /*data*/, int consumed) {
-  Access& a = TheAccess();
-  if (a.held.empty()) return;
-  const HeldKey key = a.held.front();
-  a.held.pop_front();
-  const Client& c = TheClient();
-  if (consumed != 0 || c.keyState == nullptr) return;
-  // Handled with the modifiers it came with, then those of now again.
-  const auto now = [&c](xkb_state_component component) { return xkb_state_serialize_mods(c.keyState, component); };
-  const xkb_mod_mask_t depressed = now(XKB_STATE_MODS_DEPRESSED);
-  const xkb_mod_mask_t latched = now(XKB_STATE_MODS_LATCHED);
-  const xkb_mod_mask_t locked = now(XKB_STATE_MODS_LOCKED);
-  const xkb_layout_index_t layout = xkb_state_serialize_layout(c.keyState, XKB_STATE_LAYOUT_EFFECTIVE);
-  xkb_state_update_mask(c.keyState, key.depressed, key.latched, key.locked, 0, 0, key.layout);
-  HandleKey(key.serial, key.key, key.state);
-  if (c.keyState != nullptr) xkb_state_update_mask(c.keyState, depressed, latched, locked, 0, 0, layout);
-}
+void KeyDecided(void* /*data*/, int consumed) { TheDriver().keyDecided(consumed != 0); }
 
 void WatchFdFor(void* /*data*/, int fd, int write, void (*ready)(int, void*), void* arg) {
   WatchFd(fd, write != 0, ready, arg);
@@ -205,20 +174,20 @@ void RemoveTimerFor(void* /*data*/, void (*fire)(void*), void* arg) { RemoveTime
 
 void StartAccessibility() {
   Access& a = TheAccess();
-  const Client& c = TheClient();
+  const Widgets& c = TheWidgets();
   if (a.started || c.host == nullptr) return;
   a.started = true;
   a.host = TamA11yHost{.abi = kTamA11yAbi,
                        .data = nullptr,
                        .title = layout::kTitle,
-                       .toolkit = "Wayland",
-                       .toolkitVersion = WAYLAND_VERSION,
+                       .toolkit = TheDriver().name,
+                       .toolkitVersion = TheDriver().version,
                        .shownText = ShownText,
                        .masked = Masked,
                        .answerValid = AnswerValid,
                        .caret = Caret,
                        .focus = FocusOf,
-                       .shown = Shown,
+                       .shown = WindowShown,
                        .extents = Extents,
                        .insertText = InsertText,
                        .deleteText = DeleteText,
@@ -236,37 +205,13 @@ void StartAccessibility() {
 }
 
 void AccessibilityChanged() {
-  const Client& c = TheClient();
+  const Widgets& c = TheWidgets();
   if (TheAccess().started) c.host->accessibilityChanged(c.host->data);
 }
 
-bool HoldKey(std::uint32_t serial, std::uint32_t time, std::uint32_t key, std::uint32_t state) {
-  Access& a = TheAccess();
-  const Client& c = TheClient();
-  if (!a.holding || c.keyState == nullptr) return false;
-  const xkb_keycode_t code = key + 8;  // X's key code, as xkbcommon numbers keys
-  const xkb_keysym_t sym = xkb_state_key_get_one_sym(c.keyState, code);
-  char utf8[64];
-  xkb_state_key_get_utf8(c.keyState, code, utf8, sizeof utf8);
-  const auto first = static_cast<unsigned char>(utf8[0]);
-  const bool printable = first >= 0x20 && first != 0x7F;
-  if (!printable) xkb_keysym_get_name(sym, utf8, sizeof utf8);
-  // xkbcommon's keysyms are X's, and a keymap's first eight modifiers are X's core ones, bit for bit.
-  const TamA11yKey offered{.pressed = state == WL_KEYBOARD_KEY_STATE_PRESSED ? 1 : 0,
-                           .keysym = sym,
-                           .keycode = code,
-                           .modifiers = xkb_state_serialize_mods(c.keyState, XKB_STATE_MODS_EFFECTIVE) & 0xFFU,
-                           .time = time,
-                           .text = utf8,
-                           .isText = printable ? 1 : 0};
-  const bool kept = c.host->offerKey(c.host->data, &offered) != 0;
-  explicit_bzero(utf8, sizeof utf8);
-  if (!kept) return false;
-  a.held.push_back({serial, key, state, xkb_state_serialize_mods(c.keyState, XKB_STATE_MODS_DEPRESSED),
-                    xkb_state_serialize_mods(c.keyState, XKB_STATE_MODS_LATCHED),
-                    xkb_state_serialize_mods(c.keyState, XKB_STATE_MODS_LOCKED),
-                    xkb_state_serialize_layout(c.keyState, XKB_STATE_LAYOUT_EFFECTIVE)});
-  return true;
+bool InputOfferKey(const TamA11yKey& key) {
+  const Widgets& c = TheWidgets();
+  return TheAccess().holding && c.host->offerKey(c.host->data, &key) != 0;
 }
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

@@ -1,13 +1,11 @@
-// Screen readers on Wayland: the host interface (a11y/plugin.h) through which the AT-SPI plugin reads and drives
+// Screen readers on the widgets: the host interface (a11y/plugin.h) through which the AT-SPI plugin reads and drives
 // Tamblo's two windows. The binary owns the one switch that loads the plugin; this side reaches it through the
 // Linux binary's host (linux/plugin.h), so the process holds a single copy of it.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/a11y/plugin.h"
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 // Starts the binary's watch for screen readers once a window's first frame is drawn; does nothing the second time.
 void StartAccessibility();
@@ -15,16 +13,9 @@ void StartAccessibility();
 // The windows' texts, focus or masking may have changed; the plugin, when loaded, hears of it from the event loop.
 void AccessibilityChanged();
 
-// Offers a key event to the screen reader before the windows handle it: true when the plugin holds it, to be
-// handled or dropped once it decides (HandleKey then runs for it).
-bool HoldKey(std::uint32_t serial, std::uint32_t time, std::uint32_t key, std::uint32_t state);
-
-// The keyboard's handling of one key event, from the compositor or held and let through (keys.cpp).
-void HandleKey(std::uint32_t serial, std::uint32_t key, std::uint32_t state);
-
 // The failure box's controls for the screen reader (failbox.cpp): a control's place within the box, false for
 // others; and dismissing the box as OK does.
 bool FailureExtents(int control, TamA11yRect& out);
 void DismissFailure();
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

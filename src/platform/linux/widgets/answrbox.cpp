@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 namespace {
 
@@ -200,4 +200,4 @@ std::size_t AnswrBox::WordEnd(std::size_t at) const {
   return at;
 }
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

@@ -10,7 +10,7 @@
 #include "platform/linux/widgets/answrkeys.h"
 #include "types/text.h"
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 // The answer box's state. Every text the box drops is overwritten first, so no answer lingers in freed memory.
 class AnswrBox {
@@ -87,4 +87,4 @@ class AnswrBox {
   bool typingRun_ = false;
 };
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

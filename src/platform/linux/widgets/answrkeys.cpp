@@ -4,7 +4,7 @@
 
 #include "types/text.h"
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 namespace {
 
@@ -103,4 +103,4 @@ int ScrollFor(int scroll, int caretX, int textWidth, int width, int margin) {
   return std::max(scroll, 0);
 }
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

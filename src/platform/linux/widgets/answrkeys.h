@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <span>
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 // The few xkbcommon keysyms the box reads, with their xkbcommon names, so no xkbcommon header is needed here.
 namespace keysym {
+inline constexpr std::uint32_t kSpace = 0x0020;         // XKB_KEY_space
 inline constexpr std::uint32_t kBackSpace = 0xff08;     // XKB_KEY_BackSpace
 inline constexpr std::uint32_t kTab = 0xff09;           // XKB_KEY_Tab
 inline constexpr std::uint32_t kReturn = 0xff0d;        // XKB_KEY_Return
@@ -85,4 +86,4 @@ std::size_t CaretAt(double x, std::span<const double> advances);
 // text's start, `width` is the box's inner width. The text is then drawn `scroll` pixels left of its start.
 int ScrollFor(int scroll, int caretX, int textWidth, int width, int margin);
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

@@ -1,25 +1,19 @@
 // The query window's controls: the seam's text operations and what a key does in the window.
 #include <string>
 
-#include "platform/linux/wayland/client.h"
+#include "platform/linux/widgets/widgets.h"
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 namespace {
 
-KeyMods ModsNow() {
-  const Client& c = TheClient();
-  const auto active = [&c](const char* name) {
-    return xkb_state_mod_name_is_active(c.keyState, name, XKB_STATE_MODS_EFFECTIVE) > 0;
-  };
-  return {active(XKB_MOD_NAME_SHIFT), active(XKB_MOD_NAME_CTRL), active(XKB_MOD_NAME_ALT)};
-}
+// Ends a paste's reading early: the query window is to close.
+bool QueryClosing() { return CloseAsked(WindowId::Query); }
 
 }  // namespace
 
-void QueryKey(std::uint32_t sym, const Text& text) {
-  Client& c = TheClient();
-  const KeyMods mods = ModsNow();
+void QueryKey(std::uint32_t sym, const Text& text, KeyMods mods) {
+  Widgets& c = TheWidgets();
   const KeyEdit edit = MapKey(sym, mods, text.empty() ? 0 : text[0]);
   switch (edit.action) {
     case EditAction::kPressOK:
@@ -31,13 +25,13 @@ void QueryKey(std::uint32_t sym, const Text& text) {
     default:
       if (c.focus == Focus::OKbut) {
         // A focused button takes Space as a press; every other key passes it by.
-        if (sym == XKB_KEY_space) c.okPending = true;
+        if (sym == keysym::kSpace) c.okPending = true;
         break;
       }
       if (edit.action == EditAction::kType) {
         c.answr.Insert(text);
       } else if (edit.action == EditAction::kPaste) {
-        Text pasted = ReadClipboard();
+        Text pasted = TheDriver().readClipboard(QueryClosing);
         c.answr.Paste(pasted);
         Wipe(pasted);
       } else {
@@ -46,51 +40,52 @@ void QueryKey(std::uint32_t sym, const Text& text) {
       }
       break;
   }
-  Redraw(c.query);
+  Redraw(WindowId::Query);
 }
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets
 
 namespace {
 
-using tamblo::wayland::TheClient;
+using tamblo::widgets::TheWidgets;
 
 void SetText(int control, const char* utf8, std::size_t bytes) {
-  auto& c = TheClient();
+  auto& c = TheWidgets();
   tamblo::Text text = tamblo::FromUtf8(std::string_view(utf8, bytes));
   switch (control) {
     case kTamWlPrompt: c.prompt = text; break;
     case kTamWlAnswr:
       c.answr.SetText(text);
       c.answrScroll = 0;
-      tamblo::wayland::ResetTextInput();
+      tamblo::Wipe(c.preedit);
+      tamblo::widgets::TheDriver().resetInputMethod();
       break;
     case kTamWlEMsg: c.emsg = text; break;
     default: break;
   }
   tamblo::Wipe(text);
-  tamblo::wayland::Redraw(c.query);
+  tamblo::widgets::Redraw(tamblo::widgets::WindowId::Query);
 }
 
 void GetAnswr(void (*take)(void* arg, const char* utf8, std::size_t bytes), void* arg) {
-  std::string utf8 = tamblo::ToUtf8(TheClient().answr.RealText());
+  std::string utf8 = tamblo::ToUtf8(TheWidgets().answr.RealText());
   take(arg, utf8.data(), utf8.size());
   tamblo::Wipe(utf8);
 }
 
 void SetMasked(int masked) {
-  TheClient().answr.SetMasked(masked != 0);
-  tamblo::wayland::Redraw(TheClient().query);
+  TheWidgets().answr.SetMasked(masked != 0);
+  tamblo::widgets::Redraw(tamblo::widgets::WindowId::Query);
 }
 
 void FocusAnswr() {
-  TheClient().focus = tamblo::wayland::Focus::Answr;
-  tamblo::wayland::Redraw(TheClient().query);
+  TheWidgets().focus = tamblo::widgets::Focus::Answr;
+  tamblo::widgets::Redraw(tamblo::widgets::WindowId::Query);
 }
 
 }  // namespace
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 void FillControlOps(TamWlOps& ops) {
   ops.setText = SetText;
@@ -99,4 +94,4 @@ void FillControlOps(TamWlOps& ops) {
   ops.focusAnswr = FocusAnswr;
 }
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

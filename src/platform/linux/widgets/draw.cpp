@@ -8,10 +8,11 @@
 #include "platform/linux/text/fcftshaper.h"
 #include "platform/linux/text/paint.h"
 #include "platform/linux/text/wrap.h"
-#include "platform/linux/wayland/client.h"
+#include "platform/linux/widgets/draw.h"
 #include "platform/linux/widgets/imedit.h"
+#include "platform/linux/widgets/widgets.h"
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 namespace {
 
@@ -47,7 +48,7 @@ void Frame(pixman_image_t* image, const Rect& r, int t, std::uint32_t colour) {
 }
 
 void PaintPrompt(pixman_image_t* image, double scale) {
-  const Client& c = TheClient();
+  const Widgets& c = TheWidgets();
   fcft_font* font = FontOf(layout::kPromptFont, scale);
   if (font == nullptr) return;
   const Rect r = PlaceOf(layout::kPrompt, scale);
@@ -70,7 +71,7 @@ void PaintPrompt(pixman_image_t* image, double scale) {
 }
 
 void PaintAnswr(pixman_image_t* image, double scale) {
-  Client& c = TheClient();
+  Widgets& c = TheWidgets();
   const Rect r = PlaceOf(layout::kAnswr, scale);
   FillRect(image, r.x, r.y, r.width, r.height, layout::kAnswrBack);
   const int t = Thick(scale);
@@ -92,7 +93,7 @@ void PaintAnswr(pixman_image_t* image, double scale) {
   const int left = inner.x - c.answrScroll;
   const int baseline = r.y + (r.height - LineHeight(font)) / 2 + font->ascent;
   Clip(image, inner);
-  const bool focused = c.keyboardOn == c.query.surface && c.focus == Focus::Answr && !c.failureUp;
+  const bool focused = c.keyboardOn == WindowId::Query && c.focus == Focus::Answr && !c.failureUp;
   if (c.answr.HasSelection() && focused && c.preedit.empty()) {
     const int from = left + static_cast<int>(Measure(font, shown.data(), c.answr.SelStart()));
     const int to = left + static_cast<int>(Measure(font, shown.data(), c.answr.SelEnd()));
@@ -114,14 +115,14 @@ void PaintAnswr(pixman_image_t* image, double scale) {
 }
 
 void PaintOKbut(pixman_image_t* image, double scale) {
-  const Client& c = TheClient();
+  const Widgets& c = TheWidgets();
   const Rect r = PlaceOf(layout::kOKbut, scale);
-  const bool pressed = c.okPressed && c.pointerOn == c.query.surface && Inside(layout::kOKbut, c.pointerX, c.pointerY);
+  const bool pressed = c.okPressed && c.pointerOn == WindowId::Query && Inside(layout::kOKbut, c.pointerX, c.pointerY);
   const int t = Thick(scale);
   FillRect(image, r.x, r.y, r.width, r.height, layout::kOKbutBack);
   Frame(image, r, t, kBlack);
   Bevel(image, {r.x + t, r.y + t, r.width - 2 * t, r.height - 2 * t}, t, pressed ? kPressedBevel : kUpBevel);
-  if (c.focus == Focus::OKbut && c.keyboardOn == c.query.surface) {
+  if (c.focus == Focus::OKbut && c.keyboardOn == WindowId::Query) {
     DottedFrame(image, FocusFrameOf(r, t), t);
   }
   fcft_font* font = FontOf(layout::kOKbutFont, scale);
@@ -136,7 +137,7 @@ void PaintOKbut(pixman_image_t* image, double scale) {
 }
 
 void PaintEMsg(pixman_image_t* image, double scale) {
-  const Client& c = TheClient();
+  const Widgets& c = TheWidgets();
   if (c.emsg.empty()) return;
   fcft_font* font = FontOf(layout::kEMsgFont, scale);
   if (font == nullptr) return;
@@ -199,4 +200,4 @@ void PaintQuery(pixman_image_t* image, double scale) {
   PaintOKbut(image, scale);
 }
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

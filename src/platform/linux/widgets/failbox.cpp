@@ -1,5 +1,5 @@
-// The failure box on Wayland: a small window of its own with the stop icon, the text and OK, after the X11 box;
-// OK, Enter, Space, Escape and the compositor's close all dismiss it.
+// The failure box: a small window of its own with the stop icon, the text and OK, after the X11 box; OK, Enter,
+// Space, Escape and the window system's close all dismiss it.
 #include "platform/linux/text/fcftapi.h"
 
 #include <algorithm>
@@ -7,9 +7,10 @@
 
 #include "platform/design/failbox.h"
 #include "platform/linux/widgets/a11y.h"
-#include "platform/linux/wayland/client.h"
+#include "platform/linux/widgets/draw.h"
+#include "platform/linux/widgets/widgets.h"
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 namespace {
 
@@ -82,7 +83,7 @@ void PaintFailure(pixman_image_t* image, double scale) {
   FillRect(image, left, top, s(kButtonWidth), s(kButtonHeight), 0x00000000u);
   const Rect inner{left + t, top + t, s(kButtonWidth) - 2 * t, s(kButtonHeight) - 2 * t};
   FillRect(image, inner.x, inner.y, inner.width, inner.height, 0x00E1E1E1u);
-  Bevel(image, inner, t, TheClient().failurePressed ? kPressedBevel : kUpBevel);
+  Bevel(image, inner, t, TheWidgets().failurePressed ? kPressedBevel : kUpBevel);
   // OK is the box's one control, so it holds the focus throughout.
   DottedFrame(image, FocusFrameOf({left, top, s(kButtonWidth), s(kButtonHeight)}, t), t);
   if (font != nullptr) {
@@ -96,20 +97,20 @@ void PaintFailure(pixman_image_t* image, double scale) {
 }
 
 void FailureKey(std::uint32_t sym) {
-  if (sym == XKB_KEY_Return || sym == XKB_KEY_KP_Enter || sym == XKB_KEY_space || sym == XKB_KEY_Escape) {
+  if (sym == keysym::kReturn || sym == keysym::kKpEnter || sym == keysym::kSpace || sym == keysym::kEscape) {
     gDismissed = true;
   }
 }
 
 void FailureButton(bool pressed) {
-  Client& c = TheClient();
+  Widgets& c = TheWidgets();
   if (pressed) {
     c.failurePressed = InsideOK(c.pointerX, c.pointerY);
   } else {
     if (c.failurePressed && InsideOK(c.pointerX, c.pointerY)) gDismissed = true;
     c.failurePressed = false;
   }
-  Redraw(c.failure);
+  Redraw(WindowId::Failure);
 }
 
 bool FailureExtents(int control, TamA11yRect& out) {
@@ -130,41 +131,28 @@ bool FailureExtents(int control, TamA11yRect& out) {
 void DismissFailure() { gDismissed = true; }
 
 bool ShowFailureBox() {
-  Client& c = TheClient();
-  if (c.display == nullptr || c.lost) return false;
+  Widgets& c = TheWidgets();
+  const Driver& driver = TheDriver();
+  if (driver.lost()) return false;
   const BoxGeometry g = GeometryOf(TextWidth(1));
-  if (c.failure.surface == nullptr) {
-    CreateWindow(c.failure, failbox::kTitle, g.width, g.height);
-    c.failure.paint = PaintFailure;
-    if (c.query.frame != nullptr && c.failure.frame != nullptr) {
-      SetDecoratedParent(c.failure, c.query);
-    } else if (c.query.toplevel != nullptr && c.query.configured) {
-      xdg_toplevel_set_parent(c.failure.toplevel, c.query.toplevel);
-    }
-  }
+  if (!driver.createWindow(WindowId::Failure, failbox::kTitle, g.width, g.height, WindowId::Query)) return false;
   c.failureUp = true;
   gDismissed = false;
-  MapWindow(c.failure);
+  driver.mapWindow(WindowId::Failure);
   // A box shown before the query window, for a command line Tamblo cannot read, takes the launcher's token.
-  UseLaunchToken(c.failure);
+  driver.useLaunchToken(WindowId::Failure);
   StartAccessibility();
-  const bool shown = Loop([] { return gDismissed || TheClient().failure.closeAsked; });
+  const bool shown = Loop([] { return gDismissed || CloseAsked(WindowId::Failure); });
   c.failureUp = false;
   if (!shown) return false;
-  // Unmapped, the box leaves the query window as it was. libdecor has no unmapping: its frame goes.
-  if (c.failure.frame != nullptr) {
-    DestroyWindow(c.failure);
-    wl_display_flush(c.display);
-    AccessibilityChanged();
-    return true;
-  }
-  wl_surface_attach(c.failure.surface, nullptr, 0, 0);
-  wl_surface_commit(c.failure.surface);
-  c.failure.configured = false;
-  c.failure.closeAsked = false;
-  wl_display_flush(c.display);
+  // Unmapped, the box leaves the query window as it was.
+  driver.unmapWindow(WindowId::Failure);
+  c.shown[static_cast<int>(WindowId::Failure)] = false;
+  c.closeAsked[static_cast<int>(WindowId::Failure)] = false;
+  if (c.keyboardOn == WindowId::Failure) c.keyboardOn = WindowId::None;
+  if (c.pointerOn == WindowId::Failure) c.pointerOn = WindowId::None;
   AccessibilityChanged();
   return true;
 }
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

@@ -18,10 +18,11 @@
 #include <map>
 #include <tuple>
 
+#include "platform/linux/widgets/draw.h"
+#include "platform/linux/widgets/driver.h"
 #include "platform/quietthread.h"
-#include "platform/linux/wayland/client.h"
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 namespace {
 
@@ -133,4 +134,4 @@ void FillRect(pixman_image_t* image, int x, int y, int width, int height, std::u
   pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &fill, 1, &rect);
 }
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

@@ -1,7 +1,7 @@
 // The answer box's side of an input method, free of the protocol's objects.
 #include "platform/linux/widgets/imedit.h"
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 namespace {
 
@@ -42,4 +42,4 @@ Text ShownPreedit(const Text& preedit, bool masked) {
   return shown;
 }
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

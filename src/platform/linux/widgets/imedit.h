@@ -7,7 +7,7 @@
 #include "platform/linux/widgets/answrbox.h"
 #include "types/text.h"
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 // The content type sent with the box enabled, in text-input-v3's values: a masked answer is a password whose
 // characters are hidden and not to be stored or learnt.
@@ -32,4 +32,4 @@ void ApplyImeChange(AnswrBox& box, const ImeChange& change);
 // The preedit as drawn: one mask character a character while the box is masked, so none of it shows.
 Text ShownPreedit(const Text& preedit, bool masked);
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstddef>
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 namespace {
 
@@ -111,4 +111,4 @@ void RunWatches(const std::vector<pollfd>& fds, std::size_t first) {
   RunDueTimers();
 }
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 // Calls ready(fd, arg) whenever fd is readable (write false) or writable (write true), until unwatched; one callback
 // for each fd and direction, the latest winning.
@@ -23,4 +23,4 @@ int AddWatches(std::vector<pollfd>& fds);
 // Runs the callbacks of the descriptors AddWatches appended from `first` on that poll found ready, then the timers due.
 void RunWatches(const std::vector<pollfd>& fds, std::size_t first);
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

@@ -1,6 +1,6 @@
 #include "platform/linux/widgets/wrap.h"
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 std::vector<Line> WrapLines(const Text& text, double width,
                             const std::function<double(std::size_t begin, std::size_t end)>& measure,
@@ -34,4 +34,4 @@ std::vector<Line> WrapLines(const Text& text, double width,
   return lines;
 }
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

@@ -7,7 +7,7 @@
 
 #include "types/text.h"
 
-namespace tamblo::wayland {
+namespace tamblo::widgets {
 
 // One line: the characters [begin, end) of the text.
 struct Line {
@@ -25,4 +25,4 @@ std::vector<Line> WrapLines(const Text& text, double width,
                             const std::function<double(std::size_t begin, std::size_t end)>& measure,
                             std::size_t maxLines = static_cast<std::size_t>(-1));
 
-}  // namespace tamblo::wayland
+}  // namespace tamblo::widgets

@@ -1,0 +1,62 @@
+// The widgets' start and the host's steps for the query window: open it, show it, run its loop, and show the
+// failure box, each through the driver.
+#include "platform/linux/widgets/start.h"
+
+#include "platform/design/layout.h"
+#include "platform/linux/widgets/a11y.h"
+#include "platform/linux/widgets/draw.h"
+#include "platform/linux/widgets/widgets.h"
+
+namespace tamblo::widgets {
+
+namespace {
+
+bool QueryDone() { return CloseAsked(WindowId::Query); }
+
+int OpenWindow() {
+  return TheDriver().createWindow(WindowId::Query, layout::kTitle, Px(layout::kWindow.width),
+                                  Px(layout::kWindow.height), WindowId::None)
+             ? 1
+             : 0;
+}
+
+void ShowWindow() {
+  const Driver& driver = TheDriver();
+  TheWidgets().focus = Focus::Answr;
+  driver.mapWindow(WindowId::Query);
+  driver.useLaunchToken(WindowId::Query);
+  StartAccessibility();
+}
+
+int RunLoop() {
+  const Widgets& c = TheWidgets();
+  if (!Loop(QueryDone)) return kTamWlLost;
+  c.host->closed(c.host->data);
+  return kTamWlClosed;
+}
+
+int ShowFailure() { return ShowFailureBox() ? 1 : 0; }
+
+std::size_t ActivationToken(char* out, std::size_t size) { return TheDriver().activationToken(out, size); }
+
+}  // namespace
+
+const TamWlOps* Start(const TamWlHost& host, Connect connect, bool needDecorations) {
+  StartFontSetup(host.awaitFonts);
+  if (!connect(TheDriver(), needDecorations)) {
+    // The X11 front end that takes over uses fontconfig itself, so the thread ends first.
+    AwaitFontSetup();
+    return nullptr;
+  }
+  TheWidgets().host = &host;
+  static TamWlOps ops{};
+  ops.openWindow = OpenWindow;
+  ops.showWindow = ShowWindow;
+  ops.runLoop = RunLoop;
+  ops.showFailure = ShowFailure;
+  ops.activationToken = ActivationToken;
+  FillControlOps(ops);
+  return &ops;
+}
+
+}  // namespace tamblo::widgets

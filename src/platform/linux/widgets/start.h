@@ -1,0 +1,14 @@
+// The widgets' start as the Wayland plugin's (../plugin.h): through a driver's connect function, with the host's
+// operations on the query window filled in.
+#pragma once
+
+#include "platform/linux/plugin.h"
+#include "platform/linux/widgets/driver.h"
+
+namespace tamblo::widgets {
+
+// Starts the fonts' set-up and connects through `connect`; the host's operations, or null, leaving nothing behind
+// but the ended font thread, when the driver cannot run. `host` must outlive the plugin.
+const TamWlOps* Start(const TamWlHost& host, Connect connect, bool needDecorations);
+
+}  // namespace tamblo::widgets

@@ -1,0 +1,70 @@
+// What the widgets' files share: the state of Tamblo's two windows as the widgets see them, free of any window
+// system, the driver they are shown through, and the steps each file offers the others. One state a process, on the
+// main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/linux/plugin.h"
+#include "platform/linux/widgets/answrbox.h"
+#include "platform/linux/widgets/driver.h"
+#include "types/text.h"
+
+namespace tamblo::widgets {
+
+// The query window's controls that take the keyboard focus.
+enum class Focus { Answr, OKbut };
+
+// The windows' state: their texts and controls, the input's place, and which window is up.
+struct Widgets {
+  const TamWlHost* host = nullptr;
+  Text prompt;
+  Text emsg;
+  AnswrBox answr;
+  int answrCaretX = 0;  // the caret's place in the answer's text, in buffer pixels, as last drawn
+  Text preedit;        // an input method's text being composed, drawn at the caret but not part of the answer
+  int answrScroll = 0;  // how far the answer's text is scrolled left, in buffer pixels at the query window's scale
+  Focus focus = Focus::Answr;
+  WindowId keyboardOn = WindowId::None;  // the window with the keyboard's focus
+  WindowId pointerOn = WindowId::None;
+  double pointerX = 0;  // the pointer's place on pointerOn, in logical pixels
+  double pointerY = 0;
+  bool okPressed = false;  // a click on OK is held down
+  bool okPending = false;  // OK was pressed; the loop tells the host once the event has been handled
+  bool failureUp = false;
+  bool failurePressed = false;
+  bool shown[2] = {false, false};       // each window, configured since it was last mapped
+  bool closeAsked[2] = {false, false};  // each window, since it was last mapped
+};
+
+Widgets& TheWidgets();
+
+// The driver the widgets are shown through, filled in by its connect function.
+Driver& TheDriver();
+
+// Whether a window is shown, and whether the window system asked to close it; false for None.
+bool Shown(WindowId window);
+bool CloseAsked(WindowId window);
+
+// Draws a window anew, which may read differently to a screen reader; the query window's drawing also hands the
+// input method the state drawn.
+void Redraw(WindowId window);
+
+// Runs the driver's event loop until done() is true or the connection breaks, handing a pending OK to the host after
+// each round of events; false when it broke.
+bool Loop(bool (*done)());
+
+// The query window's key press and painting (controls.cpp, draw.cpp).
+void QueryKey(std::uint32_t sym, const Text& text, KeyMods mods);
+void PaintQuery(pixman_image_t* image, double scale);
+
+// The failure box; false when it could not be shown (failbox.cpp).
+bool ShowFailureBox();
+void PaintFailure(pixman_image_t* image, double scale);
+void FailureKey(std::uint32_t sym);
+void FailureButton(bool pressed);
+
+// Fills in the host's operations on the query window's controls (controls.cpp).
+void FillControlOps(TamWlOps& ops);
+
+}  // namespace tamblo::widgets
