@@ -47,7 +47,12 @@ class InputMethod(CompositorTestCase):
             return Shot(ppm.read())
 
     def wait_shot(self, run, window, what, predicate):
-        return wait_for(what, lambda: (lambda s: s if predicate(s) else None)(self.shot(run, window)))
+        """The window's first shot that predicate holds for."""
+        def probe():
+            shot = self.shot(run, window)
+            return shot if predicate(shot) else None
+
+        return wait_for(what, probe)
 
     def assert_no_copy_left(self, pid, answer, what):
         """No copy of the answer in the process's writable memory, once the round trips that write over the
