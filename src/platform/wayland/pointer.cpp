@@ -43,8 +43,8 @@ void Motion(double x, double y) {
 
 void ClickInAnswr(Client& c) {
   c.focus = Focus::Answr;
-  const bool shift =
-      c.keyState != nullptr && xkb_state_mod_name_is_active(c.keyState, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
+  const bool shift = c.keyState != nullptr &&
+                     xkb_state_mod_name_is_active(c.keyState, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
   c.answr.MoveTo(AnswrUnderPointer(c), shift);
   c.answrDragged = true;
 }
