@@ -105,6 +105,7 @@ struct Client {
   double pointerX = 0;
   double pointerY = 0;
   bool okPressed = false;  // a click on OK is held down
+  bool answrDragged = false;  // a click in the answer box is held down: moving the pointer selects
 
   Text prompt;
   Text emsg;
@@ -214,6 +215,8 @@ double Measure(fcft_font* font, const char32_t* text, std::size_t count);
 // Draws a text with its baseline at y, in colour 0x00BBGGRR.
 void DrawText(pixman_image_t* image, fcft_font* font, const char32_t* text, std::size_t count, int x, int y,
               std::uint32_t colour);
+// A colour of the layout's (0x00BBGGRR) as pixman takes it, opaque.
+pixman_color_t ColourOf(std::uint32_t bgr);
 // Marks the access key at x, as FLTK does: the font's own underscore drawn over the letter.
 void DrawAccessMark(pixman_image_t* image, fcft_font* font, int x, int y, std::uint32_t colour);
 void FillRect(pixman_image_t* image, int x, int y, int width, int height, std::uint32_t colour);
@@ -253,6 +256,12 @@ void QueryKey(std::uint32_t sym, const Text& text);
 }  // namespace tamblo::wayland
 
 namespace tamblo::wayland {
+
+// The answer box's shown text (without a preedit) laid out by the text layer where it is not simple (answrline.cpp):
+// its caret stops on screen for the arrow keys, empty for a simple or masked line, which moves by characters; and
+// the caret offset nearest to x, in logical pixels from the text's start, for a click.
+ScreenStops AnswrStops();
+std::size_t AnswrHit(double x);
 
 // Fills in the operations on the query window's controls (controls.cpp).
 void FillControlOps(TamWlOps& ops);

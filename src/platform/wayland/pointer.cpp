@@ -1,15 +1,19 @@
 // The pointer: a click on OK presses it when pressed and released inside, a click in the answer box gives it the
-// focus and puts the caret at the click.
-#include "platform/wayland/fcftapi.h"
+// focus and puts the caret at the click (Shift keeps the selection's anchor, and dragging selects).
 #include <linux/input-event-codes.h>
 
-#include <vector>
+#include <cstddef>
 
 #include "platform/wayland/client.h"
 
 namespace tamblo::wayland {
 
 namespace {
+
+// The caret offset under the pointer: its x in the box's text, scroll included, in logical pixels.
+std::size_t AnswrUnderPointer(const Client& c) {
+  return AnswrHit(c.pointerX - Px(layout::kAnswr.left) - 3 + static_cast<double>(c.answrScroll) / ScaleOf(c.query));
+}
 
 void Enter(wl_surface* surface, double x, double y) {
   Client& c = TheClient();
@@ -21,6 +25,7 @@ void Enter(wl_surface* surface, double x, double y) {
 void Leave() {
   Client& c = TheClient();
   c.pointerOn = nullptr;
+  c.answrDragged = false;
   if (c.okPressed) Redraw(c.query);
 }
 
@@ -28,20 +33,20 @@ void Motion(double x, double y) {
   Client& c = TheClient();
   c.pointerX = x;
   c.pointerY = y;
+  // The selection keeps its anchor, the logical offset the click hit, whatever stretches of the line it covers.
+  if (c.answrDragged && c.pointerOn == c.query.surface && !c.failureUp) {
+    c.answr.MoveTo(AnswrUnderPointer(c), true);
+    Redraw(c.query);
+  }
   if (c.okPressed) Redraw(c.query);
 }
 
 void ClickInAnswr(Client& c) {
   c.focus = Focus::Answr;
-  fcft_font* font = FontOf(layout::kWindowFont, 1);
-  if (font == nullptr) return;
-  Text shown = c.answr.ShownText();
-  std::vector<double> advances;
-  advances.reserve(shown.size());
-  for (const char32_t ch : shown) advances.push_back(Measure(font, &ch, 1));
-  Wipe(shown);
-  const double x = c.pointerX - Px(layout::kAnswr.left) - 3 + static_cast<double>(c.answrScroll) / ScaleOf(c.query);
-  c.answr.MoveTo(CaretAt(x, advances), false);
+  const bool shift = c.keyState != nullptr &&
+                     xkb_state_mod_name_is_active(c.keyState, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
+  c.answr.MoveTo(AnswrUnderPointer(c), shift);
+  c.answrDragged = true;
 }
 
 void Button(std::uint32_t serial, std::uint32_t button, std::uint32_t state) {
@@ -49,6 +54,7 @@ void Button(std::uint32_t serial, std::uint32_t button, std::uint32_t state) {
   if (button != BTN_LEFT) return;
   const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
   if (pressed) c.inputSerial = serial;
+  if (!pressed) c.answrDragged = false;
   if (c.pointerOn == c.failure.surface && c.failureUp) {
     FailureButton(pressed);
     return;
