@@ -6,8 +6,6 @@
 // script counts as L.
 #include "types/direction.h"
 
-#include <algorithm>
-#include <iterator>
 #include <span>
 
 namespace tamblo {
@@ -54,9 +52,13 @@ constexpr Range kNeutral[] = {
     {0x1F1AD, 0x1F1AD}, {0x1F260, 0x1FBF9},
 };
 
+// A scan rather than a search: the tables are short, and a prompt is read only up to its first strong character.
 bool In(std::span<const Range> ranges, char32_t ch) {
-  const auto after = std::ranges::upper_bound(ranges, ch, {}, &Range::first);
-  return after != ranges.begin() && ch <= std::prev(after)->last;
+  for (const Range& range : ranges) {
+    if (ch < range.first) return false;
+    if (ch <= range.last) return true;
+  }
+  return false;
 }
 
 }  // namespace
