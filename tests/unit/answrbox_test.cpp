@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace tamblo::widgets {
@@ -175,6 +176,56 @@ TEST(AnswrBox, NothingOfAMaskedAnswerLeavesTheBox) {
     box.SelectWord(0);
     EXPECT_EQ(box.SelStart(), 0U);
     EXPECT_EQ(box.SelEnd(), c.masked ? 5U : 2U);
+  }
+}
+
+struct ScreenCase {
+  const char* name;
+  bool masked;
+  std::size_t caret;
+  KeyEdit edit;
+  std::size_t expected;
+};
+
+// The stops of "aאבג" (on screen "aגבא"), worked out by hand by Pango's rules: 0 a 1 ג 3 ב 2 א 4 from the left. A
+// masked box shows mask characters left to right, so its moves go by characters whatever the stops say.
+TEST(AnswrBox, MovesOnScreenWithTheStopsGiven) {
+  using A = EditAction;
+  const ScreenStops screen{{0, 1, 3, 2, 4}, {0, 3, 2, 1}};
+  const std::vector<ScreenCase> cases = {
+      {"Left from the end crosses א", false, 4, Key(A::kLeft), 2},
+      {"Left from between ב and א crosses ב", false, 2, Key(A::kLeft), 3},
+      {"Right from after a crosses ג", false, 1, Key(A::kRight), 3},
+      {"Shift+Right extends on screen", false, 3, Key(A::kRight, true), 2},
+      {"Ctrl+Left from the end crosses the whole word", false, 4, Key(A::kWordLeft), 0},
+      {"masked: Left goes back a character", true, 4, Key(A::kLeft), 3},
+      {"masked: Right goes on a character", true, 1, Key(A::kRight), 2},
+  };
+  for (const ScreenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnswrBox box;
+    Prepare(box, U"a\u05d0\u05d1\u05d2", c.masked, c.caret, c.caret);
+    box.Apply(c.edit, &screen);
+    EXPECT_EQ(box.Caret(), c.expected);
+    EXPECT_EQ(box.Anchor(), c.edit.extend ? c.caret : c.expected);
+  }
+}
+
+TEST(AnswrBox, MovesByCharactersWhereTheStopsDoNotFit) {
+  using A = EditAction;
+  // The caret at 2 stands between a letter and its mark, a place no stop stands for.
+  const ScreenStops between{{0, 3}, {0}};
+  // Stops without a grapheme between each two are no layout at all.
+  const ScreenStops broken{{0, 1, 2, 3}, {0}};
+  const std::vector<std::pair<const char*, const ScreenStops*>> screens = {{"between", &between}, {"broken", &broken}};
+  for (const auto& [name, screen] : screens) {
+    SCOPED_TRACE(name);
+    AnswrBox box;
+    Prepare(box, U"e\u0301x", false, 2, 2);
+    box.Apply(Key(A::kLeft), screen);
+    EXPECT_EQ(box.Caret(), 1u);
+    box.Apply(Key(A::kWordRight), screen);
+    EXPECT_EQ(box.Caret(), 3u);
   }
 }
 

@@ -4,7 +4,8 @@
 //                              order, as JSON objects, one a line
 // An object's line holds its window class, what its IAccessible answers (role, state, name, value, null when
 // refused, with valueResult, the HRESULT, and keyboard shortcut) and the window's WM_GETDLGCODE answer, which
-// is where Windows' own button proxy reads the default button from.
+// is where Windows' own button proxy reads the default button from; then the window's style and extended style
+// (GWL_STYLE, GWL_EXSTYLE), which hold a label's alignment and reading order.
 // Exits with 0 when done, 3 when something failed.
 #include <windows.h>
 
@@ -75,11 +76,13 @@ bool Describe(HWND window) {
   const std::string value = Text(object, &IAccessible::get_accValue, &valueResult);
   std::printf(
       "{\"class\": %s, \"role\": %ld, \"state\": %ld, \"name\": %s, \"value\": %s, \"valueResult\": %ld, "
-      "\"shortcut\": %s, \"dialogCode\": %ld}\n",
+      "\"shortcut\": %s, \"dialogCode\": %ld, \"style\": %lu, \"exStyle\": %lu}\n",
       Json(cls, static_cast<UINT>(length)).c_str(), Number(object, &IAccessible::get_accRole),
       Number(object, &IAccessible::get_accState), Text(object, &IAccessible::get_accName).c_str(), value.c_str(),
       static_cast<long>(valueResult), Text(object, &IAccessible::get_accKeyboardShortcut).c_str(),
-      static_cast<long>(SendMessageW(window, WM_GETDLGCODE, 0, 0)));
+      static_cast<long>(SendMessageW(window, WM_GETDLGCODE, 0, 0)),
+      static_cast<unsigned long>(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE))),
+      static_cast<unsigned long>(static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE))));
   object->Release();
   return true;
 }

@@ -2,9 +2,10 @@
 (set up by wine.py), each started by the tests' launcher with a command line written out in full and driven
 with synthetic keys, and what the tests' recorder wrote down.
 
-CTest hands over the files: TAMBLO_WINE_STATE (wine.py's state folder), TAMBLO_BIN, TAMBLO_LAUNCHER and
-TAMBLO_RECORDER. A test group is a test_*.py module here with WineTestCase classes.
+CTest hands over the files: TAMBLO_WINE_STATE (wine.py's state folder), TAMBLO_BIN, TAMBLO_LAUNCHER,
+TAMBLO_RECORDER and TAMBLO_READER. A test group is a test_*.py module here with WineTestCase classes.
 """
+import json
 import os
 import shutil
 import signal
@@ -19,6 +20,7 @@ from xharness import FAIL_TITLE, MAIN_TITLE, Display, Timeout, wait_for
 TAMBLO = os.environ["TAMBLO_BIN"]
 LAUNCHER = os.environ["TAMBLO_LAUNCHER"]
 RECORDER = os.environ["TAMBLO_RECORDER"]
+READER = os.environ["TAMBLO_READER"]
 
 TIMEOUT = 120  # Wine's first start of a program in a prefix can take many seconds
 MINIMIZED, NORMAL = "2", "1"
@@ -147,6 +149,13 @@ class WineTestCase(unittest.TestCase):
         run = Run(self.x, self.state, tail)
         self.addCleanup(run.close)
         return run
+
+    def read(self, title):
+        """The window with this title and its controls in creation order, as the reader helper saw them."""
+        result = subprocess.run([wine.loader(self.state), READER, title], env=self.x.env, stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(result.returncode, 0, "tamblo_test_reader: %s" % result.stderr)
+        return [json.loads(line) for line in result.stdout.splitlines()]
 
     def batch_file(self):
         """The Windows path of a batch file that hands its arguments to the recorder, outside the runs' folders."""

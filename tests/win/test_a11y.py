@@ -3,15 +3,8 @@ CTest's TAMBLO_READER helper asks from another process as they do. Wine's oleacc
 role, name and protection but reads other controls as plain client windows, so for the default button the
 tests read what Windows' own button proxy reads: the button's WM_GETDLGCODE answer."""
 
-import json
-import os
-import subprocess
-
-import wine
-from session import RECORDER_PATH, TIMEOUT, WineTestCase
+from session import RECORDER_PATH, WineTestCase
 from xharness import FAIL_TITLE, MAIN_TITLE
-
-READER = os.environ["TAMBLO_READER"]
 
 ROLE_SYSTEM_TEXT = 42
 STATE_SYSTEM_FOCUSED = 0x4
@@ -21,13 +14,6 @@ DLGC_DEFPUSHBUTTON = 0x10
 
 
 class A11y(WineTestCase):
-
-    def read(self, title):
-        """The window with this title and its controls in creation order, as the reader helper saw them."""
-        result = subprocess.run([wine.loader(self.state), READER, title], env=self.x.env, stdin=subprocess.DEVNULL,
-                                capture_output=True, text=True, timeout=TIMEOUT)
-        self.assertEqual(result.returncode, 0, "tamblo_test_reader: %s" % result.stderr)
-        return [json.loads(line) for line in result.stdout.splitlines()]
 
     def assert_default_button(self, button):
         self.assertEqual(button["class"], "Button")

@@ -9,18 +9,16 @@ namespace {
 
 TAMBLOf* gForm = nullptr;
 
-bool IsLineBreak(char32_t ch) { return ch == U'\n' || ch == U'\r'; }
-
-bool IsControl(char32_t ch) { return ch < 0x20 || ch == 0x7F; }
-
-// Adds text at the end of the answer box as a single-line box takes it: up to the first line break, without
-// control characters, and only while the box holds fewer than its 40 characters.
+// Adds text at the caret, the box's end, as the real answer boxes take it: the single line that SingleLine keeps,
+// cut to the room left of the box's 40 characters.
 void PutInBox(const Text& text) {
   Text& box = Fake().texts[platform::Control::Answr];
-  for (const char32_t ch : text) {
-    if (IsLineBreak(ch) || box.size() >= static_cast<std::size_t>(layout::kAnswrMaxLen)) break;
-    if (!IsControl(ch)) box.push_back(ch);
-  }
+  Text kept = SingleLine(text);
+  const auto max = static_cast<std::size_t>(layout::kAnswrMaxLen);
+  const std::size_t room = box.size() < max ? max - box.size() : 0;
+  if (kept.size() > room) kept.resize(room);
+  box += kept;
+  Wipe(kept);
 }
 
 // A key goes where the focus is, except Enter, which presses the default button from anywhere in the window.

@@ -20,6 +20,8 @@ void SetText(Control control, const Text& text) {
       SendMessageW(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(blanks.c_str()));
     }
   }
+  // The reading order and alignment are set before the text, so the label is never painted with the last one's.
+  if (control == Control::Prompt) win32::SetPromptDirection(FirstStrongDirection(text));
   std::wstring wide = win32::ToWide(text);
   SetWindowTextW(window, wide.c_str());
   if (control == Control::Answr) SendMessageW(window, EM_EMPTYUNDOBUFFER, 0, 0);

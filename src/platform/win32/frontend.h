@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "types/direction.h"
 
 namespace tamblo::win32 {
 
@@ -14,6 +15,10 @@ HWND MainWindow();
 
 // The window of one of the query window's controls.
 HWND ControlWindow(platform::Control control);
+
+// Gives the prompt label right-to-left reading order and right alignment for a right-to-left text, and the
+// left-to-right reading and left alignment it was made with otherwise; the rest of the window keeps its layout.
+void SetPromptDirection(TextDirection direction);
 
 // Holds the answer box to one line without control characters and to its limit in characters, whatever
 // changes its text.

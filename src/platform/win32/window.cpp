@@ -211,4 +211,19 @@ HWND ControlWindow(platform::Control control) {
   return nullptr;
 }
 
+void SetPromptDirection(TextDirection direction) {
+  HWND prompt = GetDlgItem(mainWindow, kIdPrompt);
+  const auto style = static_cast<DWORD>(GetWindowLongW(prompt, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongW(prompt, GWL_EXSTYLE));
+  // SS_RIGHT rather than WS_EX_RIGHT: the static control documents SS_RIGHT's alignment and its wrapping to
+  // right-aligned lines, while WS_EX_RIGHT's meaning is left to each class and tied to the shell's language.
+  const bool rtl = direction == TextDirection::RightToLeft;
+  const DWORD wanted = (style & ~static_cast<DWORD>(SS_TYPEMASK)) | (rtl ? SS_RIGHT : SS_LEFT);
+  const DWORD wantedEx = rtl ? exStyle | WS_EX_RTLREADING : exStyle & ~static_cast<DWORD>(WS_EX_RTLREADING);
+  if (wanted == style && wantedEx == exStyle) return;
+  SetWindowLongW(prompt, GWL_STYLE, static_cast<LONG>(wanted));
+  SetWindowLongW(prompt, GWL_EXSTYLE, static_cast<LONG>(wantedEx));
+  InvalidateRect(prompt, nullptr, TRUE);
+}
+
 }  // namespace tamblo::win32

@@ -168,6 +168,8 @@ void ResetTextInput();
 // connection received (scrub.cpp).
 void ScrubFreedEvents();
 void ScrubReceived();
+// Shift, Control and Alt as the keyboard holds them now; none before the keymap is in.
+widgets::KeyMods ModsNow();
 // Ends any key repeat.
 void StopRepeat();
 void RepeatKey();

@@ -103,10 +103,7 @@ void Press(std::uint32_t key) {
   Text text = FromUtf8(utf8);
   explicit_bzero(utf8, sizeof utf8);
   if (!Compose(sym, text)) return;
-  const auto active = [&c](const char* name) {
-    return xkb_state_mod_name_is_active(c.keyState, name, XKB_STATE_MODS_EFFECTIVE) > 0;
-  };
-  widgets::InputKey(sym, text, {active(XKB_MOD_NAME_SHIFT), active(XKB_MOD_NAME_CTRL), active(XKB_MOD_NAME_ALT)});
+  widgets::InputKey(sym, text, ModsNow());
   Wipe(text);
 }
 
@@ -158,6 +155,15 @@ void OnRepeatInfo(void* /*data*/, wl_keyboard* /*keyboard*/, std::int32_t rate, 
 const wl_keyboard_listener kKeyboardListener{OnKeymap, OnEnter, OnLeave, OnKey, OnModifiers, OnRepeatInfo};
 
 }  // namespace
+
+widgets::KeyMods ModsNow() {
+  const Client& c = TheClient();
+  if (c.keyState == nullptr) return {};
+  const auto active = [&c](const char* name) {
+    return xkb_state_mod_name_is_active(c.keyState, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+  };
+  return {active(XKB_MOD_NAME_SHIFT), active(XKB_MOD_NAME_CTRL), active(XKB_MOD_NAME_ALT)};
+}
 
 void HandleKey(std::uint32_t serial, std::uint32_t key, std::uint32_t state) {
   Client& c = TheClient();

@@ -1,5 +1,5 @@
-// The pointer on Wayland: where it is on which window, and the left button, reported to the widgets (what a click
-// does is theirs), each in order with the keys around a paste.
+// The pointer on Wayland: where it is on which window, and the left button with the modifiers held, reported to
+// the widgets (what a click does is theirs), each in order with the keys around a paste.
 #include <linux/input-event-codes.h>
 
 #include "platform/linux/wayland/client.h"
@@ -12,7 +12,7 @@ void Button(std::uint32_t serial, std::uint32_t button, std::uint32_t state) {
   if (button != BTN_LEFT) return;
   const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
   if (pressed) TheClient().inputSerial = serial;
-  widgets::InputPointerButton(pressed);
+  widgets::InputPointerButton(pressed, ModsNow());
 }
 
 // A click while a paste is read waits for it, as keys do, so OK never takes the answer without the paste.

@@ -1,3 +1,4 @@
+// The answer box's editing, its caret moves and its undo, on the text as code points.
 #include "platform/linux/widgets/answrbox.h"
 
 #include <algorithm>
@@ -71,8 +72,10 @@ void AnswrBox::SelectWord(std::size_t at) {
   typingRun_ = false;
 }
 
-Text AnswrBox::Apply(KeyEdit edit) {
+Text AnswrBox::Apply(KeyEdit edit, const ScreenStops* screen) {
   const bool selected = HasSelection();
+  // A masked box shows one mask character a character, left to right, and no word edges.
+  if (masked_) screen = nullptr;
   switch (edit.action) {
     case EditAction::kBackspace:
       Edit(selected ? SelStart() : (caret_ > 0 ? caret_ - 1 : 0), selected ? SelEnd() : caret_, Text{}, false);
@@ -91,16 +94,16 @@ Text AnswrBox::Apply(KeyEdit edit) {
       Edit(caret_, std::min(caret_ + 1, text_.size()), Text{}, false);
       break;
     case EditAction::kLeft:
-      Move(caret_ > 0 ? caret_ - 1 : 0, edit.extend);
+      Move(screen != nullptr ? OnScreen(*screen, -1, false) : (caret_ > 0 ? caret_ - 1 : 0), edit.extend);
       break;
     case EditAction::kRight:
-      Move(caret_ + 1, edit.extend);
+      Move(screen != nullptr ? OnScreen(*screen, 1, false) : caret_ + 1, edit.extend);
       break;
     case EditAction::kWordLeft:
-      Move(WordStart(caret_), edit.extend);
+      Move(screen != nullptr ? OnScreen(*screen, -1, true) : WordStart(caret_), edit.extend);
       break;
     case EditAction::kWordRight:
-      Move(WordEnd(caret_), edit.extend);
+      Move(screen != nullptr ? OnScreen(*screen, 1, true) : WordEnd(caret_), edit.extend);
       break;
     case EditAction::kHome:
       Move(0, edit.extend);
@@ -182,6 +185,32 @@ void AnswrBox::Undo() {
   caret_ = std::min(caret_, text_.size());
   anchor_ = caret_;
   typingRun_ = false;
+}
+
+// Word moves on screen follow WordStart and WordEnd's rule with "before" and "after" read as left and right: past
+// the graphemes that are no word characters, then past a word. A caret between a grapheme's characters, which no
+// stop stands for, moves by characters in the text instead.
+std::size_t AnswrBox::OnScreen(const ScreenStops& screen, int direction, bool byWord) const {
+  const auto found = std::find(screen.stops.begin(), screen.stops.end(), caret_);
+  if (found == screen.stops.end() || screen.cells.size() + 1 != screen.stops.size()) {
+    if (byWord) return direction < 0 ? WordStart(caret_) : WordEnd(caret_);
+    return direction < 0 ? (caret_ > 0 ? caret_ - 1 : 0) : caret_ + 1;
+  }
+  auto at = static_cast<std::size_t>(found - screen.stops.begin());
+  const std::size_t last = screen.cells.size();
+  const auto word = [&](std::size_t cell) {
+    return screen.cells[cell] < text_.size() && IsWordChar(text_[screen.cells[cell]]);
+  };
+  if (direction < 0) {
+    if (!byWord) return screen.stops[at > 0 ? at - 1 : 0];
+    while (at > 0 && !word(at - 1)) --at;
+    while (at > 0 && word(at - 1)) --at;
+  } else {
+    if (!byWord) return screen.stops[at < last ? at + 1 : last];
+    while (at < last && !word(at)) ++at;
+    while (at < last && word(at)) ++at;
+  }
+  return screen.stops[at];
 }
 
 // While masked the shown text is all mask characters, one word with no edges inside it, so nothing of the answer's

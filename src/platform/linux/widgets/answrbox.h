@@ -32,8 +32,10 @@ class AnswrBox {
   void Paste(const Text& text) { Insert(text); }
 
   // Editing and caret actions of MapKey; returns the text for the clipboard for kCopy and kCut (empty when there
-  // is no selection or the box is masked). kType, kPaste, kPressOK, kFocus and kNone change nothing here.
-  Text Apply(KeyEdit edit);
+  // is no selection or the box is masked). kType, kPaste, kPressOK, kFocus and kNone change nothing here. With
+  // `screen`, the shown line's stops, Left and Right (with Ctrl, by words) move on screen, as GTK's entry does;
+  // without it they move by characters in the text, which is the same for text that reads left to right.
+  Text Apply(KeyEdit edit, const ScreenStops* screen = nullptr);
 
   // Moves the caret to `caret` (held to the text), keeping the anchor when `extend`, as a click or drag does.
   void MoveTo(std::size_t caret, bool extend);
@@ -71,6 +73,7 @@ class AnswrBox {
  private:
   void Edit(std::size_t from, std::size_t to, const Text& inserted, bool typing);
   void Move(std::size_t caret, bool extend);
+  [[nodiscard]] std::size_t OnScreen(const ScreenStops& screen, int direction, bool byWord) const;
   void Undo();
   Text Cut();
   [[nodiscard]] std::size_t WordStart(std::size_t at) const;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace tamblo::widgets {
 
@@ -69,6 +70,14 @@ struct KeyEdit {
   bool extend = false;
 
   friend bool operator==(const KeyEdit&, const KeyEdit&) = default;
+};
+
+// The shown line as laid out, left to right on screen, for caret moves that follow the screen in mixed-direction
+// text: stops[i] is the caret offset at the i-th caret place from the left (as pango_layout_move_cursor_visually
+// visits them), and cells[i] the first character of the grapheme drawn between stops[i] and stops[i + 1].
+struct ScreenStops {
+  std::vector<std::size_t> stops;
+  std::vector<std::size_t> cells;
 };
 
 // The action of a key press: `sym` is its keysym and `typed` the first character of its text (0 when it types none).

@@ -35,7 +35,11 @@ void QueryKey(std::uint32_t sym, const Text& text, KeyMods mods) {
         c.answr.Paste(pasted);
         Wipe(pasted);
       } else {
-        Text copied = c.answr.Apply(edit);
+        // Only arrow keys in text that is not simple need the line laid out; other text moves by characters.
+        const bool arrow = edit.action == EditAction::kLeft || edit.action == EditAction::kRight ||
+                           edit.action == EditAction::kWordLeft || edit.action == EditAction::kWordRight;
+        const ScreenStops screen = arrow ? AnswrStops() : ScreenStops{};
+        Text copied = c.answr.Apply(edit, screen.stops.empty() ? nullptr : &screen);
         Wipe(copied);
       }
       break;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "platform/linux/text/bidi.h"
 #include "platform/linux/text/fcftshaper.h"
 #include "platform/linux/text/paint.h"
 #include "platform/linux/text/wrap.h"
@@ -70,6 +72,25 @@ void PaintPrompt(pixman_image_t* image, double scale) {
   Unclip(image);
 }
 
+// The answer's selection and text where the shown text is not simple: one logical range may cover several stretches
+// on screen, so each glyph of a selected cluster is highlighted on its own.
+void PaintAnswrLine(pixman_image_t* image, const text::LineLayout& line, int left, int baseline, const fcft_font* font,
+                    std::size_t from, std::size_t to) {
+  for (const text::Glyph& glyph : line.Glyphs()) {
+    if (glyph.cluster < from || glyph.cluster >= to) continue;
+    const auto x0 = static_cast<int>(std::lround(glyph.x));
+    const auto x1 = static_cast<int>(std::lround(glyph.x + glyph.advance));
+    FillRect(image, left + x0, baseline - font->ascent, x1 - x0, LineHeight(font), kSelection);
+  }
+  const pixman_color_t text = ColourOf(layout::kAnswrText);
+  const pixman_color_t selected = ColourOf(kWhite);
+  pixman_image_t* ink = pixman_image_create_solid_fill(&text);
+  pixman_image_t* selectedInk = pixman_image_create_solid_fill(&selected);
+  text::PaintLine(image, ink, line, left, baseline, from, to, selectedInk);
+  pixman_image_unref(selectedInk);
+  pixman_image_unref(ink);
+}
+
 void PaintAnswr(pixman_image_t* image, double scale) {
   Widgets& c = TheWidgets();
   const Rect r = PlaceOf(layout::kAnswr, scale);
@@ -84,17 +105,30 @@ void PaintAnswr(pixman_image_t* image, double scale) {
   Text shown = c.answr.ShownText();
   Text preedit = ShownPreedit(c.preedit, c.answr.Masked());
   shown.insert(c.answr.Caret(), preedit);
-  c.answrCaretX = static_cast<int>(Measure(font, shown.data(), c.answr.Caret()));
-  const double caretX = Measure(font, shown.data(), c.answr.Caret() + preedit.size());
+  const std::size_t caret = c.answr.Caret() + preedit.size();
   Wipe(preedit);
-  const double textWidth = Measure(font, shown.data(), shown.size());
+  // Text that needs no reordering or shaping (any masked answer among it) keeps one glyph per character, as
+  // Measure and DrawText draw it; other text is laid out in visual order, its carets as Pango puts them.
+  text::FcftShaper shaper(font);
+  std::optional<text::LineLayout> line;
+  if (!text::IsSimple(shown)) line = text::LineLayout::Make(shown, shaper);
+  const auto xOf = [&](std::size_t offset) {
+    return line ? line->CaretX(offset) : Measure(font, shown.data(), offset);
+  };
+  c.answrCaretX = static_cast<int>(xOf(c.answr.Caret()));
+  const double caretX = xOf(caret);
+  const double textWidth = line ? line->Width() : Measure(font, shown.data(), shown.size());
   c.answrScroll = ScrollFor(c.answrScroll, static_cast<int>(caretX), static_cast<int>(textWidth), inner.width,
                             LineHeight(font) / 2);
   const int left = inner.x - c.answrScroll;
   const int baseline = r.y + (r.height - LineHeight(font)) / 2 + font->ascent;
   Clip(image, inner);
   const bool focused = c.keyboardOn == WindowId::Query && c.focus == Focus::Answr && !c.failureUp;
-  if (c.answr.HasSelection() && focused && c.preedit.empty()) {
+  const bool selection = c.answr.HasSelection() && focused && c.preedit.empty();
+  if (line) {
+    PaintAnswrLine(image, *line, left, baseline, font, selection ? c.answr.SelStart() : 0,
+                   selection ? c.answr.SelEnd() : 0);
+  } else if (selection) {
     const int from = left + static_cast<int>(Measure(font, shown.data(), c.answr.SelStart()));
     const int to = left + static_cast<int>(Measure(font, shown.data(), c.answr.SelEnd()));
     FillRect(image, from, baseline - font->ascent, to - from, LineHeight(font), kSelection);

@@ -56,6 +56,8 @@ double Measure(fcft_font* font, const char32_t* text, std::size_t count);
 // Draws a text with its baseline at y, in colour 0x00BBGGRR.
 void DrawText(pixman_image_t* image, fcft_font* font, const char32_t* text, std::size_t count, int x, int y,
               std::uint32_t colour);
+// A colour of the layout's (0x00BBGGRR) as pixman takes it, opaque.
+pixman_color_t ColourOf(std::uint32_t bgr);
 // Marks the access key at x, as FLTK does: the font's own underscore drawn over the letter.
 void DrawAccessMark(pixman_image_t* image, fcft_font* font, int x, int y, std::uint32_t colour);
 void FillRect(pixman_image_t* image, int x, int y, int width, int height, std::uint32_t colour);

@@ -102,8 +102,8 @@ bool InputOfferKey(const TamA11yKey& key);
 void InputPointerEnter(WindowId window, double x, double y);
 void InputPointerMotion(double x, double y);
 void InputPointerLeave();
-// The pointer's main button was pressed or released.
-void InputPointerButton(bool pressed);
+// The pointer's main button was pressed or released, with these modifiers held.
+void InputPointerButton(bool pressed, KeyMods mods);
 // The input method's done event: its deletions, committed text and preedit apply to the answer box.
 void InputImeDone(const ImeChange& change);
 // The input method's composition is gone (disabled or restarted): the preedit goes, shown gone at the next drawing.

@@ -26,11 +26,6 @@ namespace tamblo::widgets {
 
 namespace {
 
-pixman_color_t ColourOf(std::uint32_t bgr) {
-  return {static_cast<std::uint16_t>(layout::Red(bgr) * 257), static_cast<std::uint16_t>(layout::Green(bgr) * 257),
-          static_cast<std::uint16_t>(layout::Blue(bgr) * 257), 0xFFFF};
-}
-
 const fcft_glyph* GlyphOf(fcft_font* font, char32_t ch) {
   return fcft_rasterize_char_utf32(font, static_cast<std::uint32_t>(ch), FCFT_SUBPIXEL_NONE);
 }
@@ -86,6 +81,11 @@ fcft_font* FontOfPoints(double points, bool bold, double scale) {
 }
 
 fcft_font* FontOf(const layout::Font& font, double scale) { return FontOfPoints(font.points, font.bold, scale); }
+
+pixman_color_t ColourOf(std::uint32_t bgr) {
+  return {static_cast<std::uint16_t>(layout::Red(bgr) * 257), static_cast<std::uint16_t>(layout::Green(bgr) * 257),
+          static_cast<std::uint16_t>(layout::Blue(bgr) * 257), 0xFFFF};
+}
 
 int LineHeight(const fcft_font* font) { return font->ascent + font->descent; }
 

@@ -1,6 +1,7 @@
 // The pointer as the widgets see it: a click on OK presses it when pressed and released inside, a click in the
-// answer box gives it the focus and puts the caret at the click.
-#include <vector>
+// answer box gives it the focus and puts the caret at the click (Shift keeps the selection's anchor, and dragging
+// selects).
+#include <cstddef>
 
 #include "platform/linux/widgets/draw.h"
 #include "platform/linux/widgets/widgets.h"
@@ -9,18 +10,16 @@ namespace tamblo::widgets {
 
 namespace {
 
-void ClickInAnswr(Widgets& c) {
+// The caret offset under the pointer: its x in the box's text, scroll included, in logical pixels.
+std::size_t AnswrUnderPointer(const Widgets& c) {
+  return AnswrHit(c.pointerX - Px(layout::kAnswr.left) - 3 +
+                  static_cast<double>(c.answrScroll) / TheDriver().scaleOf(WindowId::Query));
+}
+
+void ClickInAnswr(Widgets& c, bool shift) {
   c.focus = Focus::Answr;
-  fcft_font* font = FontOf(layout::kWindowFont, 1);
-  if (font == nullptr) return;
-  Text shown = c.answr.ShownText();
-  std::vector<double> advances;
-  advances.reserve(shown.size());
-  for (const char32_t ch : shown) advances.push_back(Measure(font, &ch, 1));
-  Wipe(shown);
-  const double x = c.pointerX - Px(layout::kAnswr.left) - 3 +
-                   static_cast<double>(c.answrScroll) / TheDriver().scaleOf(WindowId::Query);
-  c.answr.MoveTo(CaretAt(x, advances), false);
+  c.answr.MoveTo(AnswrUnderPointer(c), shift);
+  c.answrDragged = true;
 }
 
 }  // namespace
@@ -35,6 +34,7 @@ void InputPointerEnter(WindowId window, double x, double y) {
 void InputPointerLeave() {
   Widgets& c = TheWidgets();
   c.pointerOn = WindowId::None;
+  c.answrDragged = false;
   if (c.okPressed) Redraw(WindowId::Query);
 }
 
@@ -44,11 +44,17 @@ void InputPointerMotion(double x, double y) {
   Widgets& c = TheWidgets();
   c.pointerX = x;
   c.pointerY = y;
+  // The selection keeps its anchor, the logical offset the click hit, whatever stretches of the line it covers.
+  if (c.answrDragged && c.pointerOn == WindowId::Query && !c.failureUp) {
+    c.answr.MoveTo(AnswrUnderPointer(c), true);
+    Redraw(WindowId::Query);
+  }
   if (c.okPressed) Redraw(WindowId::Query);
 }
 
-void InputPointerButton(bool pressed) {
+void InputPointerButton(bool pressed, KeyMods mods) {
   Widgets& c = TheWidgets();
+  if (!pressed) c.answrDragged = false;
   if (c.pointerOn == WindowId::Failure && c.failureUp) {
     FailureButton(pressed);
     return;
@@ -58,7 +64,7 @@ void InputPointerButton(bool pressed) {
   if (pressed) {
     c.okPressed = onOK;
     if (onOK) c.focus = Focus::OKbut;
-    if (Inside(layout::kAnswr, c.pointerX, c.pointerY)) ClickInAnswr(c);
+    if (Inside(layout::kAnswr, c.pointerX, c.pointerY)) ClickInAnswr(c, mods.shift);
   } else {
     if (c.okPressed && onOK) c.okPending = true;
     c.okPressed = false;

@@ -3,6 +3,7 @@
 // main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/linux/plugin.h"
@@ -30,6 +31,7 @@ struct Widgets {
   double pointerX = 0;  // the pointer's place on pointerOn, in logical pixels
   double pointerY = 0;
   bool okPressed = false;  // a click on OK is held down
+  bool answrDragged = false;  // a click in the answer box is held down: moving the pointer selects
   bool okPending = false;  // OK was pressed; the loop tells the host once the event has been handled
   bool failureUp = false;
   bool failurePressed = false;
@@ -63,6 +65,12 @@ bool ShowFailureBox();
 void PaintFailure(pixman_image_t* image, double scale);
 void FailureKey(std::uint32_t sym);
 void FailureButton(bool pressed);
+
+// The answer box's shown text (without a preedit) laid out by the text layer where it is not simple (answrline.cpp):
+// its caret stops on screen for the arrow keys, empty for a simple or masked line, which moves by characters; and
+// the caret offset nearest to x, in logical pixels from the text's start, for a click.
+ScreenStops AnswrStops();
+std::size_t AnswrHit(double x);
 
 // Fills in the host's operations on the query window's controls (controls.cpp).
 void FillControlOps(TamWlOps& ops);
