@@ -1,4 +1,4 @@
-// The event loop's own file descriptors and timers, beside the compositor's connection: what the screen-reader
+// The event loop's own file descriptors and timers, beside the window system's connection: what the screen-reader
 // plugin watches (its bus) and the calls it defers. Nothing here runs unless something was added.
 #pragma once
 
