@@ -82,8 +82,9 @@ TamA11yRect RectOf(const layout::Box& box) { return {Px(box.left), Px(box.top), 
 // Wayland gives a client no global coordinates: a window's place is given as its origin, so every extent is relative
 // to the window's own client area.
 int Extents(void* /*data*/, int control, TamA11yRect* out) {
+  const Widgets& c = TheWidgets();
   switch (control) {
-    case kTamQuery: *out = {0, 0, Px(layout::kWindow.width), Px(layout::kWindow.height)}; return 1;
+    case kTamQuery: *out = {0, 0, c.queryWidth, c.queryHeight}; return 1;
     case kTamPrompt: *out = RectOf(layout::kPrompt); return 1;
     case kTamAnswr: *out = RectOf(layout::kAnswr); return 1;
     case kTamEMsg: *out = RectOf(layout::kEMsg); return 1;

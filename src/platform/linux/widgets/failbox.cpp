@@ -135,7 +135,8 @@ bool ShowFailureBox() {
   const Driver& driver = TheDriver();
   if (driver.lost()) return false;
   const BoxGeometry g = GeometryOf(TextWidth(1));
-  if (!driver.createWindow(WindowId::Failure, failbox::kTitle, g.width, g.height, WindowId::Query)) return false;
+  // A connection that broke meanwhile shows in the loop, which then ends at once.
+  driver.createWindow(WindowId::Failure, failbox::kTitle, g.width, g.height, WindowId::Query);
   c.failureUp = true;
   gDismissed = false;
   driver.mapWindow(WindowId::Failure);

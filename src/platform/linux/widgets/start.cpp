@@ -14,10 +14,12 @@ namespace {
 bool QueryDone() { return CloseAsked(WindowId::Query); }
 
 int OpenWindow() {
-  return TheDriver().createWindow(WindowId::Query, layout::kTitle, Px(layout::kWindow.width),
-                                  Px(layout::kWindow.height), WindowId::None)
-             ? 1
-             : 0;
+  Widgets& c = TheWidgets();
+  c.queryWidth = Px(layout::kWindow.width);
+  c.queryHeight = Px(layout::kWindow.height);
+  const bool made = TheDriver().createWindow(WindowId::Query, layout::kTitle, c.queryWidth, c.queryHeight,
+                                             WindowId::None);
+  return made ? 1 : 0;
 }
 
 void ShowWindow() {

@@ -35,6 +35,8 @@ struct Widgets {
   bool okPending = false;  // OK was pressed; the loop tells the host once the event has been handled
   bool failureUp = false;
   bool failurePressed = false;
+  int queryWidth = 0;  // the query window's size in logical pixels, once it is made
+  int queryHeight = 0;
   bool shown[2] = {false, false};       // each window, configured since it was last mapped
   bool closeAsked[2] = {false, false};  // each window, since it was last mapped
 };
