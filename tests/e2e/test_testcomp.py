@@ -21,6 +21,9 @@ class TestComp(CompositorTestCase):
         first_configure = events.index(comp.wait_event(f"configured {window}"))
         self.assertLess(events.index(f"decoration-object {window}"), first_configure)
         self.assertLess(events.index(f"decoration {window} 2"), first_configure)
+        # The compositor draws the title bar, so libdecor, whose plugins bring cairo, pango and GIO, stays unloaded.
+        with open(f"/proc/{run.proc.pid}/maps", encoding="utf-8") as maps:
+            self.assertEqual({line.split()[-1] for line in maps if "libdecor" in line}, set())
 
     def test_typed_answer_and_return_start_the_program(self):
         run = self.start("[Your name?]", "[tamblo_recorder]")

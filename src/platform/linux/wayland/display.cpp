@@ -110,9 +110,10 @@ bool ConnectWayland(widgets::Driver& driver, bool needDecorations) {
   // The first round trip lists the globals, the second the seat's devices and keymap.
   bool answered = true;
   for (int trip = 0; trip < 2 && answered; ++trip) answered = wl_display_roundtrip(c.display) >= 0;
-  // Without the compositor's title bars Tamblo draws its own through libdecor, where it and a plugin load. libdecor's
-  // plugins draw the bar in subsurfaces, and its cairo plugin crashes on a compositor without them.
-  const bool canDecorate = c.hasSubcompositor && CanDecorate();
+  // Without the compositor's title bars Tamblo draws its own through libdecor, where it and a plugin load; only then
+  // is libdecor opened, as it and its plugin's libraries cost megabytes. libdecor's plugins draw the bar in
+  // subsurfaces, and its cairo plugin crashes on a compositor without them.
+  const bool canDecorate = c.decorations == nullptr && c.hasSubcompositor && CanDecorate();
   bool suits = answered && c.compositor != nullptr && c.shm != nullptr && c.wmBase != nullptr &&
                (!needDecorations || c.decorations != nullptr || canDecorate);
   if (suits && c.decorations == nullptr) suits = (canDecorate && StartDecorations()) || !needDecorations;
