@@ -62,6 +62,24 @@ _libc = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
 
 
+def wait_one_window(session, title, timeout, check=None):
+    """The one window of session (anything with windows(title) and shown_titles()) titled exactly title, once it
+    shows; check(), when given, runs while none shows and raises to stop the wait early."""
+    def probe():
+        found = session.windows(title)
+        if not found and check:
+            check()
+        return found
+
+    try:
+        found = wait_for(f"a window titled {title!r}", probe, timeout)
+    except AssertionError as error:
+        raise AssertionError(f"{error}; shown windows: {session.shown_titles()}") from None
+    if len(found) != 1:
+        raise AssertionError(f"{len(found)} windows titled {title!r}")
+    return found[0]
+
+
 def die_with_parent():
     """For preexec_fn: the child is killed when the process that started it ends."""
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
@@ -172,19 +190,7 @@ class Display:
     def wait_window(self, title, timeout=None, check=None):
         """The one mapped window titled exactly title, once it shows. check(), when given, runs while none shows
         and raises to stop the wait early, say once the program that would show it has ended."""
-        def probe():
-            found = self.windows(title)
-            if not found and check:
-                check()
-            return found
-
-        try:
-            found = wait_for(f"a window titled {title!r}", probe, timeout or self.timeout)
-        except AssertionError as error:
-            raise AssertionError(f"{error}; visible windows: {self.shown_titles()}") from None
-        if len(found) != 1:
-            raise AssertionError(f"{len(found)} windows titled {title!r}")
-        return found[0]
+        return wait_one_window(self, title, timeout or self.timeout, check)
 
     def focused(self):
         out = self.x(["xdotool", "getwindowfocus"]).stdout.strip()

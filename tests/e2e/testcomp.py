@@ -18,7 +18,7 @@ import unittest
 from harness import Run
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from xharness import WAIT, die_with_parent, end_process, wait_for
+from xharness import WAIT, die_with_parent, end_process, wait_for, wait_one_window
 
 TESTCOMP = os.environ["TAMBLO_TESTCOMP"]
 SOCKET = "tamblo-testcomp"
@@ -181,19 +181,7 @@ class TestCompositor:
     def wait_window(self, title, timeout=None, check=None):
         """The one mapped toplevel titled exactly title, once it shows; check() runs while none shows and raises to
         stop the wait early."""
-        def probe():
-            found = self.windows(title)
-            if not found and check:
-                check()
-            return found
-
-        try:
-            found = wait_for(f"a window titled {title!r}", probe, timeout or WAIT)
-        except AssertionError as error:
-            raise AssertionError(f"{error}; shown windows: {self.shown_titles()}") from None
-        if len(found) != 1:
-            raise AssertionError(f"{len(found)} windows titled {title!r}")
-        return found[0]
+        return wait_one_window(self, title, timeout or WAIT, check)
 
     def focus(self, window):
         """Gives the toplevel the keyboard and text-input focus."""
