@@ -49,9 +49,10 @@ bool ParseGlyph(const std::string& item, HbGlyph& glyph) {
 
 std::string FontFile(const std::string& name) { return std::string(TAMBLO_TEXT_FONTS) + "/" + name + ".ttf"; }
 
-std::vector<HbGlyph> HbShape(const std::string& fontFile, const std::u32string& text, const std::string& features) {
+std::vector<HbGlyph> HbShape(const std::string& fontFile, const std::u32string& text, const std::string& features,
+                             int pixelSize) {
   const std::string out = Capture("hb-shape --no-glyph-names --bot --eot --features='" + features + "' --font-size=" +
-                                  std::to_string(kPixelSize * 64) + " --unicodes=" + HexCodes(text) + " '" +
+                                  std::to_string(pixelSize * 64) + " --unicodes=" + HexCodes(text) + " '" +
                                   fontFile + "'");
   std::vector<HbGlyph> glyphs;
   const std::size_t open = out.find('[');

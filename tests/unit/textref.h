@@ -45,8 +45,9 @@ std::string FontFile(const std::string& name);
 
 // hb-shape's glyphs for text in fontFile, paragraph-bounded (--bot --eot), direction and script guessed by HarfBuzz.
 // features: hb-shape's --features list, empty for the font's defaults.
+// pixelSize: the font's size in pixels.
 std::vector<HbGlyph> HbShape(const std::string& fontFile, const std::u32string& text,
-                             const std::string& features = "");
+                             const std::string& features = "", int pixelSize = kPixelSize);
 
 // pango-view's layout of text in font ("Noto Sans 16px"), wrapped at widthPx pixels, or not at all when 0.
 PangoLayout Pango(const std::string& font, int widthPx, const std::u32string& text);

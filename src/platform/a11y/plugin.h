@@ -7,7 +7,7 @@
 #include <cstddef>
 
 // Raised whenever either side's structures change shape.
-inline constexpr unsigned kTamA11yAbi = 2;
+inline constexpr unsigned kTamA11yAbi = 3;
 
 // The controls: the query window's in tab order, then the failure box's text and its OK button.
 enum TamA11yControl : int {
@@ -67,6 +67,11 @@ struct TamA11yHost {
   // A window's client area on the screen (kTamQuery, kTamFailure), or a control's place within its window; false
   // when unknown.
   int (*extents)(void* data, int control, TamA11yRect* out);
+  // The box of character `offset` (a code point of shownText) in a control, in the coordinates extents gives the
+  // control in, where it is drawn (a share of its cluster, its own line); false when no such character shows.
+  int (*characterBox)(void* data, int control, int offset, TamA11yRect* out);
+  // The character of a control whose box holds the point x, y (extents' coordinates for the control), or -1.
+  int (*offsetAtPoint)(void* data, int control, int x, int y);
 
   // Edits the answer box as typing would: inserts `bytes` bytes of UTF-8 at a character position, removes the
   // characters from..to (to -1: the end), replaces the whole text, or moves the caret. False when refused.

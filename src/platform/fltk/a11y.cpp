@@ -3,8 +3,10 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/a11y/switch.h"
 #include "platform/design/layout.h"
@@ -102,6 +104,19 @@ int Extents(void* /*data*/, int control, TamA11yRect* out) {
   return 1;
 }
 
+// FLTK lays the prompt's wrapped label and the answer's scrolled line out inside its own drawing and tells no
+// one where a character went, so the control's box stands in for each of its characters' boxes, and no point is
+// said to fall on one character rather than another.
+int CharacterBox(void* data, int control, int offset, TamA11yRect* out) {
+  const std::string_view shown = ShownText(data, control);
+  const auto count = static_cast<int>(std::count_if(shown.begin(), shown.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U;
+  }));
+  return offset >= 0 && offset < count ? Extents(data, control, out) : 0;
+}
+
+int OffsetAtPoint(void* /*data*/, int /*control*/, int /*x*/, int /*y*/) { return -1; }
+
 std::size_t Position(int at, std::size_t length) {
   return at < 0 || static_cast<std::size_t>(at) > length ? length : static_cast<std::size_t>(at);
 }
@@ -188,6 +203,8 @@ void Start() {
                              .focus = Focus,
                              .shown = Shown,
                              .extents = Extents,
+                             .characterBox = CharacterBox,
+                             .offsetAtPoint = OffsetAtPoint,
                              .insertText = InsertText,
                              .deleteText = DeleteText,
                              .setText = SetText,

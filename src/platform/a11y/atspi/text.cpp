@@ -1,6 +1,7 @@
 // org.a11y.atspi.Text for the labels and the answer box (its spans in spans.cpp), and org.a11y.atspi.EditableText
 // for the answer box. The text is what the window shows: a masked answer reads as "*"s, while inserting into it
 // still works.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/a11y/atspi/atspi.h"
@@ -42,10 +43,58 @@ DBusMessage* ReplyAttributes(DBusMessage* call, const Text* range) {
   return reply;
 }
 
-// The control's box stands in for each character's: Tamblo does not measure its glyphs for screen readers.
-DBusMessage* ReplyExtents(DBusMessage* call, Node node) {
-  const TamA11yRect box = BoxOf(node, kScreenCoords);
+// Where a control's window starts in the given AtspiCoordType coordinates: the host gives boxes within the window.
+TamA11yRect OriginOf(Node node, std::uint32_t coords) { return BoxOf(ParentOf(node), coords); }
+
+// The union of the boxes of characters [start, end) as the host measures them; all zero when none shows.
+TamA11yRect RangeBox(Node node, std::int32_t start, std::int32_t end, std::uint32_t coords) {
+  const TamA11yHost& host = *Self().host;
+  const int control = ControlOf(node);
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool any = false;
+  for (std::int32_t at = std::max(start, 0); at < end; ++at) {
+    TamA11yRect box{0, 0, 0, 0};
+    if (host.characterBox(host.data, control, at, &box) == 0) continue;
+    left = any ? std::min(left, box.x) : box.x;
+    top = any ? std::min(top, box.y) : box.y;
+    right = any ? std::max(right, box.x + box.width) : box.x + box.width;
+    bottom = any ? std::max(bottom, box.y + box.height) : box.y + box.height;
+    any = true;
+  }
+  if (!any) return {0, 0, 0, 0};
+  const TamA11yRect origin = OriginOf(node, coords);
+  return {left + origin.x, top + origin.y, right - left, bottom - top};
+}
+
+// GetCharacterExtents (offset, coords) and GetRangeExtents (start, end, coords).
+DBusMessage* ReplyExtents(DBusMessage* call, Node node, const Text& text, bool range) {
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  std::uint32_t coords = 0;
+  const bool read = range ? dbus_message_get_args(call, nullptr, DBUS_TYPE_INT32, &start, DBUS_TYPE_INT32, &end,
+                                                  DBUS_TYPE_UINT32, &coords, DBUS_TYPE_INVALID) != FALSE
+                          : dbus_message_get_args(call, nullptr, DBUS_TYPE_INT32, &start, DBUS_TYPE_UINT32, &coords,
+                                                  DBUS_TYPE_INVALID) != FALSE;
+  if (!read) return ReplyInvalidArgs(call);
+  if (!range) end = start + 1;
+  const TamA11yRect box = RangeBox(node, start, std::min(end, CharCount(text)), coords);
   return ReplyInts(call, {box.x, box.y, box.width, box.height});
+}
+
+DBusMessage* ReplyOffsetAtPoint(DBusMessage* call, Node node) {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint32_t coords = 0;
+  if (dbus_message_get_args(call, nullptr, DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_UINT32, &coords,
+                            DBUS_TYPE_INVALID) == FALSE) {
+    return ReplyInvalidArgs(call);
+  }
+  const TamA11yHost& host = *Self().host;
+  const TamA11yRect origin = OriginOf(node, coords);
+  return ReplyInt(call, host.offsetAtPoint(host.data, ControlOf(node), x - origin.x, y - origin.y));
 }
 
 bool Is(const char* member, const char* name) { return std::strcmp(member, name) == 0; }
@@ -129,8 +178,9 @@ DBusMessage* HandleText(Node node, DBusMessage* call) {
     return ReplyAttributes(call, nullptr);
   }
   if (Is(member, "GetAttributeValue")) return ReplyString(call, std::string());
-  if (Is(member, "GetCharacterExtents") || Is(member, "GetRangeExtents")) return ReplyExtents(call, node);
-  if (Is(member, "GetOffsetAtPoint")) return ReplyInt(call, -1);
+  if (Is(member, "GetCharacterExtents")) return ReplyExtents(call, node, text, false);
+  if (Is(member, "GetRangeExtents")) return ReplyExtents(call, node, text, true);
+  if (Is(member, "GetOffsetAtPoint")) return ReplyOffsetAtPoint(call, node);
   return nullptr;
 }
 

@@ -93,6 +93,12 @@ int Extents(void* /*data*/, int control, TamA11yRect* out) {
   }
 }
 
+int CharacterBoxFor(void* /*data*/, int control, int offset, TamA11yRect* out) {
+  return CharacterBox(control, offset, *out) ? 1 : 0;
+}
+
+int OffsetAtPoint(void* /*data*/, int control, int x, int y) { return CharacterAt(control, x, y); }
+
 // The answer box changed under the screen reader's hand: drawn anew, which tells the screen reader too.
 int Edited() {
   Redraw(WindowId::Query);
@@ -190,6 +196,8 @@ void StartAccessibility() {
                        .focus = FocusOf,
                        .shown = WindowShown,
                        .extents = Extents,
+                       .characterBox = CharacterBoxFor,
+                       .offsetAtPoint = OffsetAtPoint,
                        .insertText = InsertText,
                        .deleteText = DeleteText,
                        .setText = SetText,

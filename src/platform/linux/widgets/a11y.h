@@ -16,6 +16,12 @@ void AccessibilityChanged();
 // The failure box's controls for the screen reader (failbox.cpp): a control's place within the box, false for
 // others; and dismissing the box as OK does.
 bool FailureExtents(int control, TamA11yRect& out);
+
+// A character's box in the prompt or the answer box, in the query window's logical pixels, from the layouts the
+// window draws (a11ytext.cpp); false when the character shows nowhere. And the character whose box holds a point
+// there, or -1.
+bool CharacterBox(int control, int offset, TamA11yRect& out);
+int CharacterAt(int control, int x, int y);
 void DismissFailure();
 
 }  // namespace tamblo::widgets

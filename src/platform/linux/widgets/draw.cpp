@@ -25,14 +25,6 @@ constexpr int kCaretWidth = 2;
 constexpr std::uint32_t kSelection = 0x00800000u;  // FLTK's selection colour, navy
 constexpr int kTextInset = 3;                     // FLTK's input keeps the text this far from its frame
 
-Rect PlaceOf(const layout::Box& box, double scale) {
-  // Each edge is scaled, not the size, so boxes that meet at scale 1 still meet.
-  const int left = Scaled(Px(box.left), scale);
-  const int top = Scaled(Px(box.top), scale);
-  return {left, top, Scaled(Px(box.left) + Px(box.width), scale) - left,
-          Scaled(Px(box.top) + Px(box.height), scale) - top};
-}
-
 void Clip(pixman_image_t* image, const Rect& r) {
   pixman_region32_t region;
   pixman_region32_init_rect(&region, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
@@ -55,11 +47,10 @@ void PaintPrompt(pixman_image_t* image, double scale) {
   if (font == nullptr) return;
   const Rect r = PlaceOf(layout::kPrompt, scale);
   Clip(image, r);
-  const auto shown = static_cast<std::size_t>(r.height / std::max(1, LineHeight(font)) + 2);
   // Each line reordered and shaped on its own, a right-to-left paragraph's lines flush right; Latin text keeps
   // one glyph per character, as Measure and DrawText draw it.
   text::FcftShaper shaper(font);
-  const auto lines = text::Wrap(c.prompt, r.width, shaper, shown);
+  const auto lines = text::Wrap(c.prompt, r.width, shaper, PromptLinesShown(font, r));
   const pixman_color_t pen = {0, 0, 0, 0xFFFF};
   pixman_image_t* ink = pixman_image_create_solid_fill(&pen);
   int baseline = r.y + font->ascent;
@@ -99,8 +90,7 @@ void PaintAnswr(pixman_image_t* image, double scale) {
   Bevel(image, r, t, kDownBevel);
   fcft_font* font = FontOf(layout::kWindowFont, scale);
   if (font == nullptr) return;
-  const int inset = Scaled(kTextInset, scale);
-  const Rect inner{r.x + inset, r.y + t, r.width - 2 * inset, r.height - 2 * t};
+  const Rect inner = AnswrTextArea(scale);
   // An input method's preedit shows at the caret, masked as the answer is, and the caret follows it.
   Text shown = c.answr.ShownText();
   Text preedit = ShownPreedit(c.preedit, c.answr.Masked());
@@ -121,7 +111,7 @@ void PaintAnswr(pixman_image_t* image, double scale) {
   c.answrScroll = ScrollFor(c.answrScroll, static_cast<int>(caretX), static_cast<int>(textWidth), inner.width,
                             LineHeight(font) / 2);
   const int left = inner.x - c.answrScroll;
-  const int baseline = r.y + (r.height - LineHeight(font)) / 2 + font->ascent;
+  const int baseline = AnswrBaseline(font, scale);
   Clip(image, inner);
   const bool focused = c.keyboardOn == WindowId::Query && c.focus == Focus::Answr && !c.failureUp;
   const bool selection = c.answr.HasSelection() && focused && c.preedit.empty();
@@ -214,6 +204,30 @@ void DottedFrame(pixman_image_t* image, const Rect& r, int t) {
 
 Rect FocusFrameOf(const Rect& button, int t) {
   return {button.x + 2 * t, button.y + 2 * t, button.width - 5 * t, button.height - 5 * t};
+}
+
+Rect PlaceOf(const layout::Box& box, double scale) {
+  // Each edge is scaled, not the size, so boxes that meet at scale 1 still meet.
+  const int left = Scaled(Px(box.left), scale);
+  const int top = Scaled(Px(box.top), scale);
+  return {left, top, Scaled(Px(box.left) + Px(box.width), scale) - left,
+          Scaled(Px(box.top) + Px(box.height), scale) - top};
+}
+
+std::size_t PromptLinesShown(const fcft_font* font, const Rect& prompt) {
+  return static_cast<std::size_t>(prompt.height / std::max(1, LineHeight(font)) + 2);
+}
+
+Rect AnswrTextArea(double scale) {
+  const Rect r = PlaceOf(layout::kAnswr, scale);
+  const int inset = Scaled(kTextInset, scale);
+  const int t = Thick(scale);
+  return {r.x + inset, r.y + t, r.width - 2 * inset, r.height - 2 * t};
+}
+
+int AnswrBaseline(const fcft_font* font, double scale) {
+  const Rect r = PlaceOf(layout::kAnswr, scale);
+  return r.y + (r.height - LineHeight(font)) / 2 + font->ascent;
 }
 
 int Px(int twips) { return layout::ToPixels(twips, 96); }

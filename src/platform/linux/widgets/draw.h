@@ -34,6 +34,14 @@ struct Rect {
   int x, y, width, height;
 };
 
+// A layout box's place in buffer pixels at a scale.
+Rect PlaceOf(const layout::Box& box, double scale);
+// How many of the prompt's wrapped lines are laid out for its place: all that show, and one that may show cut.
+std::size_t PromptLinesShown(const fcft_font* font, const Rect& prompt);
+// Where the answer box's text goes at a scale (inside its frame and inset), and its baseline in the font.
+Rect AnswrTextArea(double scale);
+int AnswrBaseline(const fcft_font* font, double scale);
+
 // The shaded edges FLTK's default scheme draws around a box, outermost first: top and left, then bottom and right.
 struct BevelColours {
   std::uint32_t topLeft[2];
