@@ -2,7 +2,7 @@
 # for Windows with Debian's MinGW-w64 compilers, finding libraries and headers only in the target's sysroot.
 set(CMAKE_SYSTEM_NAME Windows)
 # The Win32 thread model: Tamblo uses no threads, and the POSIX model's C++ runtime would bring
-# winpthread and about 30 KB more into every exe.
+# winpthread into every exe for nothing.
 set(CMAKE_C_COMPILER ${TAMBLO_MINGW_TRIPLE}-gcc-win32)
 set(CMAKE_CXX_COMPILER ${TAMBLO_MINGW_TRIPLE}-g++-win32)
 set(CMAKE_RC_COMPILER ${TAMBLO_MINGW_TRIPLE}-windres)

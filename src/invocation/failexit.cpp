@@ -1,3 +1,4 @@
+// The one failure path: the failure box, then the end with the failure status.
 #include "invocation/failexit.h"
 
 #include "types/exitstatus.h"

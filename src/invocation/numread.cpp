@@ -1,3 +1,4 @@
+// Reading the number an L option's text begins with, exactly in decimal digits, rounded half to even into 16 bits.
 #include "invocation/numread.h"
 
 #include <cstdint>

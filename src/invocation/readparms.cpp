@@ -1,3 +1,4 @@
+// Reading the command tail's bracket groups into the prompt, the program and the options.
 #include "invocation/readparms.h"
 
 #include "invocation/failexit.h"

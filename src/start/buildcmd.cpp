@@ -1,3 +1,4 @@
+// The started program's command line, the program text and the answer, and its window mode from the W option.
 #include "start/buildcmd.h"
 
 namespace tamblo {

@@ -1,3 +1,4 @@
+// Splitting a program text into words as a POSIX shell would, without expanding anything.
 #include "start/splitwords.h"
 
 namespace tamblo {

@@ -1,3 +1,4 @@
+// Starting the program with the answer, wiping every copy of the answer, then ending Tamblo or failing.
 #include "start/startpgm.h"
 
 #include "types/exitstatus.h"

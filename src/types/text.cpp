@@ -1,3 +1,4 @@
+// Text's conversions to and from UTF-8, its trimming, case and line rules, and wiping it from memory.
 #include "types/text.h"
 
 namespace tamblo {

@@ -1,3 +1,4 @@
+// The query window's logic: start-up from the command tail, the OK button's answer check, and the window's end.
 #include "window/tamblof.h"
 
 #include "invocation/failexit.h"

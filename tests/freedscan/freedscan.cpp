@@ -1,3 +1,4 @@
+// The replaced operator new and delete that search each freed block for the watched bytes.
 #include "freedscan.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Reading an L option's number: what it takes from the text and what falls outside sixteen bits.
 #include <gtest/gtest.h>
 
 #include <optional>

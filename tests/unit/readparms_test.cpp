@@ -1,3 +1,4 @@
+// Reading the command tail into prompt, program and options, and the failure when it cannot be read.
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Composing the program's command, splitting it into words, and starting it with the answer wiped after.
 #include <gtest/gtest.h>
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The query window's whole life on the fake front end: start-up, OK, refused answers and every way of ending.
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Text's trimming, upper case, UTF-8 round trips and wiping, with no copy left in freed memory.
 #include <gtest/gtest.h>
 
 #include <string>

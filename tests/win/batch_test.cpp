@@ -1,3 +1,4 @@
+// Finding the program cmd.exe would run, and the answers refused for a program run through it.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// After the DLL search is limited to System32, a DLL beside the exe is no longer loaded by name.
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The answer box's limit in characters: counting, room left, pasting and cutting back the excess.
 #include <gtest/gtest.h>
 
 #include <algorithm>

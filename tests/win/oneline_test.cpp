@@ -1,3 +1,4 @@
+// Keeping the answer box to one clean line, for text put in whole and for changes made by other ways.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Skipping the program's own name in a command line as the C runtime does.
 #include <gtest/gtest.h>
 
 #include <string>

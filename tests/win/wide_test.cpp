@@ -1,3 +1,4 @@
+// Converting Text to and from UTF-16: every scalar range, surrogates, and no copy left in freed memory.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Writing the session-bus watch's method calls and reading the bus's replies and signals, byte by byte.
 #include "platform/a11y/message.h"
 
 namespace tamblo::a11y {

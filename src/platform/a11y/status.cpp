@@ -1,3 +1,4 @@
+// The session-bus watch for assistive technology: the requests it writes and what it reads from the bus's replies.
 #include "platform/a11y/status.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Turning screen-reader support on: the session bus watched from the front end's loop, the plugin loaded once it is on.
 #include "platform/a11y/switch.h"
 
 #include <dlfcn.h>

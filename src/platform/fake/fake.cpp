@@ -1,3 +1,4 @@
+// The fake front end for the unit tests: the window's state in memory and a script of user actions played on it.
 #include "platform/fake/fake.h"
 
 #include "platform/design/layout.h"

@@ -1,10 +1,9 @@
-// Why a start-up thread: fontconfig reading its configuration and font caches (FcInit, about 28 million
-// instructions, 7 to 9 ms) was most of the time between the window's map and its first drawn text, and it needs
-// nothing from the X server. So it runs on a thread of its own while the main thread connects to the X server and
-// builds and maps the window, and the main thread joins it before FLTK opens its first font; from then on Tamblo
-// has its one thread, and the event loop runs on it alone. The thread calls fontconfig alone, and the main thread
-// calls no font function until the join, so no library is used from two threads at once. What it buys is in
-// bench/run's "exec → prompt drawn" and bench/profile's timeline.
+// Why a start-up thread: fontconfig reading its configuration and font caches (FcInit) took most of the time between
+// the window's map and its first drawn text, and it needs nothing from the X server. So it runs on a thread of its own
+// while the main thread connects to the X server and builds and maps the window, and the main thread joins it before
+// FLTK opens its first font; from then on Tamblo has its one thread, and the event loop runs on it alone. The thread
+// calls fontconfig alone, and the main thread calls no font function until the join, so no library is used from two
+// threads at once. What it buys is in bench/run's "exec → prompt drawn" and bench/profile's timeline.
 #include "platform/fltk/fontsetup.h"
 
 #include <fontconfig/fontconfig.h>

@@ -1,11 +1,10 @@
-// How Tamblo's window gets on screen sooner than FLTK alone would put it there. Three things are deferred or
-// skipped. The X input method is not opened while the display is opened, as FLTK does, but once the first frame
-// is drawn: opening it makes libX11 parse the locale's 512 KB Compose table, which was half of the time before
-// the window mapped (31.8 ms to the map before, 15-18 ms after, with the text drawn at about 32 ms instead of
-// 51 ms; bash bench/profile shows the timeline). The first frame is drawn from the window's own Expose events
-// alone, so focus and key events wait in the queue, in order, until the input method exists; the end-to-end test
-// test_dead_keys_and_compose_sequences (tests/e2e/test_keys.py) fails when either step is done the plain FLTK way.
-// And FLTK's options are set in memory, so it never reads or writes its preference files.
+// How Tamblo's window gets on screen sooner than FLTK alone would put it there. Three things are deferred or skipped.
+// The X input method is not opened while the display is opened, as FLTK does, but once the first frame is drawn:
+// opening it makes libX11 parse the locale's whole Compose table, a large part of the time before the window mapped,
+// which nothing needs before the first key (bash bench/profile shows the timeline). The first frame is drawn from the
+// window's own Expose events alone, so focus and key events wait in the queue, in order, until the input method exists;
+// the end-to-end test test_dead_keys_and_compose_sequences (tests/e2e/test_keys.py) fails when either step is done the
+// plain FLTK way. And FLTK's options are set in memory, so it never reads or writes its preference files.
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>

@@ -1,3 +1,4 @@
+// Choosing X11 or Wayland from the session's environment variables.
 #include "platform/linux/choose.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The process guard: no core dump or same-user debugger reads the answer, and the end signals end Tamblo at once.
 #include <sys/prctl.h>
 #include <unistd.h>
 

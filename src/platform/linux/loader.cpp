@@ -1,3 +1,4 @@
+// Loading the Wayland plugin and handing it the window's logic and the screen-reader switch as callbacks.
 #include "platform/linux/loader.h"
 
 #include <dlfcn.h>

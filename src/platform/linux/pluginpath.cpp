@@ -1,3 +1,4 @@
+// A plugin's path from the running binary's own directory.
 #include "platform/linux/pluginpath.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Starting the named program with the answer as its last argument, without a shell, and with a launch ID of its own.
 #include <spawn.h>
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// The command tail on Linux: the arguments joined back into one text.
 #include <string>
 
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// Whether a program runs through cmd.exe, and which answers such a program may be given.
 #include "platform/win32/batch.h"
 
 #include <string>

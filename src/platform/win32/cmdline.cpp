@@ -1,3 +1,4 @@
+// Skipping the program's own name in the command line, as the C runtime does for WinMain.
 #include "platform/win32/cmdline.h"
 
 namespace tamblo::win32 {

@@ -1,3 +1,4 @@
+// Limiting the process's DLL search by name to System32.
 #include "platform/win32/dll.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Normalising a path as GetFullPathNameW does, to tell which file Windows opens for it.
 #include "platform/win32/fullpath.h"
 
 #include <utility>

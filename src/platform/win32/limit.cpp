@@ -1,3 +1,4 @@
+// The answer box's limit counted in characters rather than UTF-16 units, for typing, pasting and other changes.
 #include "platform/win32/limit.h"
 
 #include "platform/win32/oneline.h"

@@ -1,3 +1,4 @@
+// Keeping the answer box to one line without control characters, whatever put the text in.
 #include "platform/win32/oneline.h"
 
 #include "types/text.h"

@@ -1,3 +1,4 @@
+// Converting between Text and UTF-16 without leaving copies of the answer behind.
 #include "platform/win32/wide.h"
 
 #include <windows.h>

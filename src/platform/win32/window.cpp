@@ -1,3 +1,4 @@
+// The query window as a Win32 window: its controls, fonts and colours, and the handlers of its messages.
 #include "platform/win32/window.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The plugin's D-Bus wire pieces: objects' paths both ways, references, variants and replies.
 #include <string_view>
 
 #include "platform/a11y/atspi/atspi.h"

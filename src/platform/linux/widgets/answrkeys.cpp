@@ -1,3 +1,4 @@
+// What a key or a click does in the answer box, and how far its text scrolls to keep the caret in view.
 #include "platform/linux/widgets/answrkeys.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The event loop's extra file descriptors and timers, polled beside the window system's connection.
 #include "platform/linux/widgets/watch.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Breaking the prompt into lines at the label's width, as FLTK wraps a label.
 #include "platform/linux/widgets/wrap.h"
 
 namespace tamblo::widgets {
