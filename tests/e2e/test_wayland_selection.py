@@ -9,12 +9,17 @@ and whose effect is seen: events are ordered, never timed.
 
 from screen import ANSWR, OKBUT, px
 from testcomp import CompositorTestCase, hex_text, unhex
+from xharness import wait_for
 
 BOX_Y = px(ANSWR[1], 96) + px(ANSWR[3], 96) // 2
 BOX_START = px(ANSWR[0], 96) + 3  # before the first character, in any font
 BOX_END = px(ANSWR[0], 96) + px(ANSWR[2], 96) - 6  # past the last character of a short answer
 OK_X = px(OKBUT[0], 96) + px(OKBUT[2], 96) // 2
 OK_Y = px(OKBUT[1], 96) + px(OKBUT[3], 96) // 2
+
+
+def primary_sets(comp, mark):
+    return [event for event in comp.events_since(mark) if event.startswith("client-primary ")]
 
 
 class SelectionTest(CompositorTestCase):
@@ -88,24 +93,24 @@ class SelectionTest(CompositorTestCase):
             comp.command("button 272 up")
 
         rows = [
-            ("Shift+Left twice", shift_arrows, False, b"lo"),
-            ("a drag over it all", drag, False, b"hello"),
-            ("Shift+Left twice, masked", shift_arrows, True, None),
-            ("a drag over it all, masked", drag, True, None),
+            # name, how, masked, what the primary selection gives at last, how often it is set (each change once)
+            ("Shift+Left twice", shift_arrows, False, b"lo", 2),
+            ("a drag over it all", drag, False, b"hello", 1),
+            ("Shift+Left twice, masked", shift_arrows, True, None, 0),
+            ("a drag over it all, masked", drag, True, None, 0),
         ]
-        for name, select, masked, selected in rows:
+        for name, select, masked, selected, sets in rows:
             with self.subTest(name):
                 run, window = self.start_typed("hello", masked)
                 comp = run.session
                 mark = comp.mark()
                 select(comp, window)
                 if selected is not None:
-                    comp.wait_event("client-primary", since=mark)
+                    # The last selection's source is read, not an earlier one's that it replaced.
+                    wait_for("the primary selection's sets", lambda: len(primary_sets(comp, mark)) >= sets)
                     self.assertEqual(self.read_client(comp, "primary"), selected)
                 self.answer(run)
-                if selected is None:
-                    sets = [e for e in comp.events_since(mark) if e.startswith("client-primary ")]
-                    self.assertEqual(sets, [], "a masked answer became the primary selection")
+                self.assertEqual(len(primary_sets(comp, mark)), sets)
 
     def test_the_middle_button_pastes_the_primary_selection_at_the_click(self):
         rows = [

@@ -20,7 +20,7 @@ struct SourceRead {
 };
 
 static void Finish(struct SourceRead* r) {
-  char* hex = Hex(r->bytes, r->size);
+  char* hex = Hex(r->size > 0 ? r->bytes : NULL, r->size);
   Emit("%s %s", r->event, hex);
   free(hex);
   wl_event_source_remove(r->source);
