@@ -11,88 +11,10 @@
 #include "platform/linux/widgets/draw.h"
 #include "platform/linux/widgets/widgets.h"
 
+#include "widgetsfake.h"
+
 namespace tamblo::widgets {
 namespace {
-
-// What the fake driver and host were asked.
-struct Record {
-  std::vector<WindowId> redraws;
-  int syncs = 0;
-  int resets = 0;
-  std::vector<bool> decided;
-  int okClicks = 0;
-  int offered = 0;
-  bool holdOffered = false;
-  Text clipboard;
-  const TamA11yHost* a11y = nullptr;
-};
-
-Record& Rec() {
-  static Record record;
-  return record;
-}
-
-bool FakeRedraw(WindowId window) {
-  Rec().redraws.push_back(window);
-  return true;
-}
-double FakeScale(WindowId /*window*/) { return 1; }
-bool NotLost() { return false; }
-Text FakeClipboard(bool (*/*abandon*/)()) { return Rec().clipboard; }
-void FakeSync() { ++Rec().syncs; }
-void FakeReset() { ++Rec().resets; }
-void FakeDecided(bool consumed) { Rec().decided.push_back(consumed); }
-
-void HostOK(void* /*data*/) { ++Rec().okClicks; }
-void HostStart(void* /*data*/, const TamA11yHost* a11y) { Rec().a11y = a11y; }
-void HostChanged(void* /*data*/) {}
-int HostOffer(void* /*data*/, const TamA11yKey* /*key*/) {
-  ++Rec().offered;
-  return Rec().holdOffered ? 1 : 0;
-}
-
-const TamWlHost kHost{kTamWlAbi, nullptr, HostOK, nullptr, nullptr, HostStart, HostChanged, HostOffer, nullptr};
-
-class WidgetsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Driver& d = TheDriver();
-    d = Driver{};
-    d.name = "Fake";
-    d.version = "0";
-    d.redraw = FakeRedraw;
-    d.scaleOf = FakeScale;
-    d.lost = NotLost;
-    d.readClipboard = FakeClipboard;
-    d.syncInputMethod = FakeSync;
-    d.resetInputMethod = FakeReset;
-    d.keyDecided = FakeDecided;
-    Widgets& c = TheWidgets();
-    c.host = &kHost;
-    c.prompt = FromUtf8("Name");
-    c.emsg.clear();
-    c.answr.SetText({});
-    c.answr.SetMasked(false);
-    c.preedit.clear();
-    c.focus = Focus::Answr;
-    c.keyboardOn = WindowId::None;
-    c.pointerOn = WindowId::None;
-    c.okPressed = false;
-    c.okPending = false;
-    c.failureUp = false;
-    c.queryWidth = 0;
-    c.queryHeight = 0;
-    c.shown[0] = c.shown[1] = false;
-    c.closeAsked[0] = c.closeAsked[1] = false;
-    Rec() = Record{};
-    // The host is handed out once a process; the first test's start keeps it.
-    static const TamA11yHost* started = [] {
-      StartAccessibility();
-      return Rec().a11y;
-    }();
-    Rec().a11y = started;
-  }
-};
 
 struct KeyCase {
   const char* name;
@@ -184,9 +106,9 @@ TEST_F(WidgetsTest, AClickOnOKPressesItWhenReleasedInside) {
   for (const Case& k : cases) {
     SetUp();
     InputPointerEnter(k.on, x, y);
-    InputPointerButton(true, {});
+    InputPointerButton(PointerButton::Main, true, {}, 0);
     InputPointerMotion(k.releaseX, y);
-    InputPointerButton(false, {});
+    InputPointerButton(PointerButton::Main, false, {}, 0);
     EXPECT_EQ(TheWidgets().okPending, k.pending) << k.name;
   }
 }

@@ -7,6 +7,7 @@
 #include <wayland-server.h>
 
 #include "testcomp.h"
+#include "primary-selection-unstable-v1-server-protocol.h"
 #include "xdg-shell-server-protocol.h"
 
 enum { kMaxWords = 8 };
@@ -136,10 +137,12 @@ static void Pointer(char** w, int n) {
 }
 
 static void Button(char** w, int n) {
-  (void)n;
   long button = 0;
   bool down = false;
-  if (Number(w[1], 0, 0xFFFF, &button) && Direction(w[2], &down)) SeatButton((uint32_t)button, down);
+  long time = -1;
+  if (!Number(w[1], 0, 0xFFFF, &button) || !Direction(w[2], &down)) return;
+  if (n > 3 && !Number(w[3], 0, 0xFFFFFFFFL, &time)) return;
+  SeatButton((uint32_t)button, down, time);
 }
 
 static void Selection(char** w, int n) {
@@ -150,6 +153,28 @@ static void Selection(char** w, int n) {
   char* bytes = TextOf(w[1], &size, &ok);
   if (ok) DataSetSelection(bytes != NULL ? bytes : "", size, (int)rate, strcmp(w[0], "selection-hang") == 0);
   free(bytes);
+}
+
+static void Primary(char** w, int n) {
+  (void)n;
+  size_t size = 0;
+  bool ok = false;
+  char* bytes = TextOf(w[1], &size, &ok);
+  if (ok) PrimarySet(bytes != NULL ? bytes : "", size);
+  free(bytes);
+}
+
+// Reads the client's own selection, or primary selection, as the MIME type asked (UTF-8 text unless one is named).
+static void ReadClient(char** w, int n) {
+  const bool primary = strcmp(w[0], "read-client-primary") == 0;
+  struct wl_resource* source = primary ? PrimaryClientSource() : DataClientSource();
+  const char* mime = n > 1 ? w[1] : "text/plain;charset=utf-8";
+  if (source == NULL) {
+    Error("the client owns no such selection");
+  } else if (!ReadSource(primary ? zwp_primary_selection_source_v1_send_send : wl_data_source_send_send, source, mime,
+                         primary ? "client-primary-data" : "client-selection-data")) {
+    Error("no pipe");
+  }
 }
 
 static void SelectionRelease(char** w, int n) {
@@ -229,8 +254,10 @@ static const struct {
     {"keyname", 3, 3, KeyName},      {"caps", 2, 2, Caps},
     {"close", 2, 2, Close},          {"configure", 2, 2, Configure},
     {"ping", 1, 1, Ping},            {"pointer", 4, 4, Pointer},
-    {"button", 3, 3, Button},        {"selection", 2, 3, Selection},
+    {"button", 3, 4, Button},        {"selection", 2, 3, Selection},
     {"selection-hang", 2, 2, Selection}, {"selection-release", 1, 1, SelectionRelease},
+    {"primary", 2, 2, Primary},      {"read-client-selection", 1, 2, ReadClient},
+    {"read-client-primary", 1, 2, ReadClient},
     {"im-preedit", 4, 4, ImPreedit}, {"im-commit", 2, 2, ImCommit},
     {"im-delete", 3, 3, ImDelete},   {"im-done", 1, 1, ImDone},
     {"im-done-serial", 2, 2, ImDone}, {"shot", 3, 3, Shot},

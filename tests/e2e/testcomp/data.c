@@ -199,6 +199,8 @@ void DataSetSelection(const char* bytes, size_t size, int rate_ms, bool hang) {
   if (comp.keyboard_focus != NULL) DataFocus(wl_resource_get_client(comp.keyboard_focus->resource));
 }
 
+struct wl_resource* DataClientSource(void) { return clip.client_source; }
+
 static void OnClientSourceGone(struct wl_listener* listener, void* data) {
   (void)listener;
   (void)data;

@@ -50,6 +50,7 @@ void SeatFocus(struct Surface* surface) {
   comp.keyboard_focus = surface;
   // The selection comes before the keyboard focus, as the clipboard protocol says.
   if (surface != NULL) DataFocus(wl_resource_get_client(surface->resource));
+  if (surface != NULL) PrimaryFocus(wl_resource_get_client(surface->resource));
   wl_resource_for_each(keyboard, &kb.keyboards) {
     if (surface != NULL && ClientOwns(keyboard, surface)) SendEnter(keyboard, surface);
   }

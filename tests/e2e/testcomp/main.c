@@ -175,7 +175,7 @@ static void Usage(void) {
   fprintf(stderr,
           "usage: tamblo_testcomp --socket NAME [--seat-version N] [--output-scale N] [--keymap-extra TEXT]\n"
           "       [--no-subcompositor] [--no-decoration-manager] [--no-activation] [--no-text-input]\n"
-          "       [--no-data-device] [--never-configure] [--never-token]\n");
+          "       [--no-data-device] [--no-primary-selection] [--never-configure] [--never-token]\n");
   exit(2);
 }
 
@@ -189,6 +189,7 @@ static void ParseOptions(int argc, char** argv) {
       {"no-decoration-manager", no_argument, NULL, 'D'},
       {"no-activation", no_argument, NULL, 'A'},
       {"no-text-input", no_argument, NULL, 'T'},
+      {"no-primary-selection", no_argument, NULL, 'P'},
       {"no-data-device", no_argument, NULL, 'C'},
       {"never-configure", no_argument, NULL, 'N'},
       {"never-token", no_argument, NULL, 'K'},
@@ -207,6 +208,7 @@ static void ParseOptions(int argc, char** argv) {
       case 'D': o->no_decoration_manager = true; break;
       case 'A': o->no_activation = true; break;
       case 'T': o->no_text_input = true; break;
+      case 'P': o->no_primary_selection = true; break;
       case 'C': o->no_data_device = true; break;
       case 'N': o->never_configure = true; break;
       case 'K': o->never_token = true; break;
@@ -242,6 +244,7 @@ int main(int argc, char** argv) {
   SeatInit();
   DecorationInit();
   DataInit();
+  PrimaryInit();
   TextInputInit();
   ActivationInit();
   struct Input input = {0};

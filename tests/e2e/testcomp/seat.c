@@ -1,4 +1,5 @@
 // wl_seat with its capabilities, the pointer and a touch object that does nothing; the keyboard is keyboard.c's.
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <wayland-server.h>
@@ -49,25 +50,29 @@ void SeatPointer(struct Surface* surface, double x, double y) {
   comp.pointer_focus = surface;
 }
 
-void SeatButton(uint32_t button, bool down) {
+void SeatButton(uint32_t button, bool down, int64_t time_ms) {
+  const uint32_t time = time_ms >= 0 ? (uint32_t)time_ms : NowMs();
   const uint32_t serial = wl_display_next_serial(comp.display);
   struct wl_resource* pointer = NULL;
   wl_resource_for_each(pointer, &seat.pointers) {
     if (!ClientOwns(pointer, comp.pointer_focus)) continue;
-    wl_pointer_send_button(pointer, serial, NowMs(), button,
+    wl_pointer_send_button(pointer, serial, time, button,
                            down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
     SendFrame(pointer);
   }
 }
 
+// Reports the cursor with its surface's last buffer, which a client commits before it sets the cursor.
 static void SetCursor(struct wl_client* client, struct wl_resource* resource, uint32_t serial,
                       struct wl_resource* surface, int32_t x, int32_t y) {
   (void)client;
   (void)resource;
   (void)serial;
-  (void)surface;
-  (void)x;
-  (void)y;
+  const struct Toplevel* under = comp.pointer_focus != NULL ? ToplevelOfSurface(comp.pointer_focus) : NULL;
+  const struct Surface* image = surface != NULL ? SurfaceOf(surface) : NULL;
+  char id[16] = "-";
+  if (under != NULL) snprintf(id, sizeof id, "%u", under->id);
+  Emit("cursor %s %d %d %d %d", id, x, y, image != NULL ? image->width : 0, image != NULL ? image->height : 0);
 }
 
 static void PointerRelease(struct wl_client* client, struct wl_resource* resource) {

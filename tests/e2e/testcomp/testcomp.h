@@ -19,6 +19,7 @@ struct Options {
   bool no_activation;
   bool no_text_input;
   bool no_data_device;
+  bool no_primary_selection;
   bool never_configure;
   bool never_token;
 };
@@ -138,12 +139,28 @@ bool SeatType(const char* text);
 bool SeatKeyName(const char* name, bool down);
 void SeatCaps(uint32_t caps);
 void SeatPointer(struct Surface* surface, double x, double y);
-void SeatButton(uint32_t button, bool down);
+// A button's press or release at time_ms, or now when it is negative.
+void SeatButton(uint32_t button, bool down, int64_t time_ms);
 
 // The clipboard (data.c).
 void DataFocus(const struct wl_client* client);
 void DataSetSelection(const char* bytes, size_t size, int rate_ms, bool hang);
 void DataReleaseHanging(void);
+// The source of the selection a client set, NULL when none is set or the compositor took the clipboard back.
+struct wl_resource* DataClientSource(void);
+
+// The primary selection (primary.c), as the clipboard: the compositor's own offered to the focused client, and the
+// source of a client's own, NULL when there is none.
+void PrimaryInit(void);
+void PrimaryFocus(const struct wl_client* client);
+void PrimarySet(const char* bytes, size_t size);
+struct wl_resource* PrimaryClientSource(void);
+
+// A source's send event, as wl_data_source and zwp_primary_selection_source_v1 have it.
+typedef void (*SourceSend)(struct wl_resource* source, const char* mime, int32_t fd);
+// Asks the source for its bytes as `mime` through a pipe and, once the client closes it, writes "EVENT HEX" (HEX is
+// "-" when nothing came); false when no pipe could be made (sourceread.c).
+bool ReadSource(SourceSend send, struct wl_resource* source, const char* mime, const char* event);
 
 // Text input (textinput.c): the commands an input method would send, to the focused client's text inputs.
 void TextInputFocus(struct Surface* old_focus, struct Surface* new_focus);

@@ -16,6 +16,7 @@
 
 #include "platform/linux/widgets/driver.h"
 #include "fractional-scale-v1-client.h"
+#include "primary-selection-unstable-v1-client.h"
 #include "text-input-unstable-v3-client.h"
 #include "viewporter-client.h"
 #include "xdg-activation-v1-client.h"
@@ -70,6 +71,10 @@ struct Client {
   wl_data_device_manager* dataManager = nullptr;
   wl_data_device* dataDevice = nullptr;
   wl_data_offer* selection = nullptr;  // the clipboard's offer, when it holds text
+  zwp_primary_selection_device_manager_v1* primaryManager = nullptr;
+  zwp_primary_selection_device_v1* primaryDevice = nullptr;
+  zwp_primary_selection_offer_v1* primary = nullptr;  // the primary selection's offer, when it holds text
+  std::uint32_t pointerSerial = 0;  // the pointer's last enter, for setting its image
   std::vector<Output> outputs;
   bool hasSubcompositor = false;
   bool lost = false;
@@ -159,6 +164,17 @@ void SetUpPointer();
 void SetUpClipboard();
 // The clipboard's text (widgets' readClipboard).
 Text ReadClipboard(bool (*abandon)());
+// Reads text as UTF-8 from an owner that `receive` asks to write it into the given fd, within the paste's deadline,
+// while the loop turns and input is put off; empty when the deadline passes, abandon() turns true or it fails.
+Text ReadPasted(void (*receive)(int fd), bool (*abandon)());
+// The primary selection's device where the compositor has it, and its text (primary.cpp): widgets' readPrimary.
+void SetUpPrimary();
+Text ReadPrimary(bool (*abandon)());
+// Tamblo's own clipboard and primary selection (selection.cpp): the widgets' setClipboard and setPrimary.
+void SetClipboard(const Text& text);
+void SetPrimary(const Text& text);
+// The pointer's image from the cursor theme, loaded at the first call (cursor.cpp): widgets' setPointerShape.
+void SetPointerShape(widgets::PointerShape shape);
 // Input methods: the seat's text input, made once; enabled, with content type and caret, while the widgets say the
 // answer box takes text and the query window has the method's focus (textinput.cpp); the table's members.
 void SetUpTextInput();

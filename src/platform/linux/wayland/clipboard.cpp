@@ -1,4 +1,5 @@
-// Paste from the Wayland clipboard: the selection's offer, read as UTF-8 text through a pipe within one deadline.
+// Paste from the Wayland clipboard: the selection's offer, read as UTF-8 text through a pipe within one deadline, as
+// the primary selection's is too (primary.cpp).
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -94,9 +95,13 @@ void SetUpClipboard() {
 Text ReadClipboard(bool (*abandon)()) {
   const Client& c = TheClient();
   if (c.selection == nullptr || wl_data_offer_get_user_data(c.selection) == nullptr) return {};
+  return ReadPasted([](int fd) { wl_data_offer_receive(TheClient().selection, kTextType, fd); }, abandon);
+}
+
+Text ReadPasted(void (*receive)(int fd), bool (*abandon)()) {
   std::array<int, 2> fds{};
   if (pipe2(fds.data(), O_CLOEXEC | O_NONBLOCK) != 0) return {};
-  wl_data_offer_receive(c.selection, kTextType, fds[1]);
+  receive(fds[1]);
   close(fds[1]);
   // The compositor is answered while the owner writes; keys and clicks that come meanwhile wait their turn.
   SetPasting(true);

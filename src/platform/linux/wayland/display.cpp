@@ -87,6 +87,9 @@ void OnGlobal(void* /*data*/, wl_registry* registry, std::uint32_t name, const c
     c.hasSubcompositor = true;
   } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0) {
     c.dataManager = Bind<wl_data_device_manager>(registry, name, &wl_data_device_manager_interface, version, 3);
+  } else if (std::strcmp(interface, zwp_primary_selection_device_manager_v1_interface.name) == 0) {
+    c.primaryManager = Bind<zwp_primary_selection_device_manager_v1>(
+        registry, name, &zwp_primary_selection_device_manager_v1_interface, version, 1);
   }
 }
 
@@ -124,6 +127,7 @@ bool ConnectWayland(widgets::Driver& driver, bool needDecorations) {
     return false;
   }
   SetUpClipboard();
+  SetUpPrimary();
   SetUpTextInput();
   driver = widgets::Driver{.name = "Wayland",
                            .version = WAYLAND_VERSION,
@@ -136,6 +140,10 @@ bool ConnectWayland(widgets::Driver& driver, bool needDecorations) {
                            .dispatch = Dispatch,
                            .wait = Wait,
                            .readClipboard = ReadClipboard,
+                           .setClipboard = SetClipboard,
+                           .setPrimary = SetPrimary,
+                           .readPrimary = ReadPrimary,
+                           .setPointerShape = SetPointerShape,
                            .syncInputMethod = SyncTextInput,
                            .resetInputMethod = ResetTextInput,
                            .keyDecided = KeyDecided,

@@ -1,5 +1,5 @@
-// The pointer on Wayland: where it is on which window, and the left button with the modifiers held, reported to
-// the widgets (what a click does is theirs), each in order with the keys around a paste.
+// The pointer on Wayland: where it is on which window, and the left and middle buttons with the modifiers held,
+// reported to the widgets (what a click does is theirs), each in order with the keys around a paste.
 #include <linux/input-event-codes.h>
 
 #include "platform/linux/wayland/client.h"
@@ -8,16 +8,19 @@ namespace tamblo::wayland {
 
 namespace {
 
-void Button(std::uint32_t serial, std::uint32_t button, std::uint32_t state) {
-  if (button != BTN_LEFT) return;
+void Button(std::uint32_t serial, std::uint32_t time, std::uint32_t button, std::uint32_t state) {
+  if (button != BTN_LEFT && button != BTN_MIDDLE) return;
   const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
   if (pressed) TheClient().inputSerial = serial;
-  widgets::InputPointerButton(pressed, ModsNow());
+  const auto which = button == BTN_LEFT ? widgets::PointerButton::Main : widgets::PointerButton::Middle;
+  widgets::InputPointerButton(which, pressed, ModsNow(), time);
 }
 
 // A click while a paste is read waits for it, as keys do, so OK never takes the answer without the paste.
-void OnEnter(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* surface, wl_fixed_t x,
+// The pointer's image is set with the latest enter's serial, even when the widgets hear of the enter late.
+void OnEnter(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
              wl_fixed_t y) {
+  TheClient().pointerSerial = serial;
   const double px = wl_fixed_to_double(x);
   const double py = wl_fixed_to_double(y);
   const WindowId id = IdOf(surface);
@@ -34,9 +37,9 @@ void OnMotion(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, w
   if (!PutOffInput([=] { widgets::InputPointerMotion(px, py); })) widgets::InputPointerMotion(px, py);
 }
 
-void OnButton(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t serial, std::uint32_t /*time*/,
+void OnButton(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t serial, std::uint32_t time,
               std::uint32_t button, std::uint32_t state) {
-  if (!PutOffInput([=] { Button(serial, button, state); })) Button(serial, button, state);
+  if (!PutOffInput([=] { Button(serial, time, button, state); })) Button(serial, time, button, state);
 }
 
 void OnAxis(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/,

@@ -5,13 +5,6 @@
 
 namespace tamblo::widgets {
 
-namespace {
-
-// Ends a paste's reading early: the query window is to close.
-bool QueryClosing() { return CloseAsked(WindowId::Query); }
-
-}  // namespace
-
 void QueryKey(std::uint32_t sym, const Text& text, KeyMods mods) {
   Widgets& c = TheWidgets();
   const KeyEdit edit = MapKey(sym, mods, text.empty() ? 0 : text[0]);
@@ -31,19 +24,18 @@ void QueryKey(std::uint32_t sym, const Text& text, KeyMods mods) {
       if (edit.action == EditAction::kType) {
         c.answr.Insert(text);
       } else if (edit.action == EditAction::kPaste) {
-        Text pasted = TheDriver().readClipboard(QueryClosing);
-        c.answr.Paste(pasted);
-        Wipe(pasted);
+        PasteFrom(TheDriver().readClipboard);
       } else {
         // Only arrow keys in text that is not simple need the line laid out; other text moves by characters.
         const bool arrow = edit.action == EditAction::kLeft || edit.action == EditAction::kRight ||
                            edit.action == EditAction::kWordLeft || edit.action == EditAction::kWordRight;
         const ScreenStops screen = arrow ? AnswrStops() : ScreenStops{};
         Text copied = c.answr.Apply(edit, screen.stops.empty() ? nullptr : &screen);
-        Wipe(copied);
+        CopyOut(copied);
       }
       break;
   }
+  OfferPrimary();
   Redraw(WindowId::Query);
 }
 

@@ -28,6 +28,12 @@ struct ImeState {
   int caretX, caretY, caretWidth, caretHeight;
 };
 
+// The pointer images the widgets ask for: the arrow, and the I-beam over the answer box's text.
+enum class PointerShape { Arrow, Text };
+
+// The pointer's buttons the widgets read: the main one selects and presses, the middle one pastes.
+enum class PointerButton { Main, Middle };
+
 // What a driver does for the widgets. Every member is set by a driver that connected.
 struct Driver {
   // The window system's name and version, as the screen reader reports the toolkit.
@@ -58,6 +64,15 @@ struct Driver {
   // The clipboard's text, read while the driver's events are handled and input is put off, within its deadline;
   // empty when it holds no text, the deadline passes or abandon() turns true first.
   Text (*readClipboard)(bool (*abandon)());
+  // Puts text on the clipboard from the input being handled on, keeping a copy that is wiped once another client
+  // takes the clipboard or the text is replaced.
+  void (*setClipboard)(const Text& text);
+  // Makes text the primary selection as setClipboard does the clipboard; nothing where the window system has none.
+  void (*setPrimary)(const Text& text);
+  // The primary selection's text, read as readClipboard reads the clipboard's.
+  Text (*readPrimary)(bool (*abandon)());
+  // Shows `shape` as the pointer's image on Tamblo's windows; called at each pointer enter and when the shape changes.
+  void (*setPointerShape)(PointerShape shape);
   // Hands the input method the answer box's state as InputMethodState gives it, sending only what changed and only
   // once the method has caught up with what was sent before.
   void (*syncInputMethod)();
@@ -102,8 +117,8 @@ bool InputOfferKey(const TamA11yKey& key);
 void InputPointerEnter(WindowId window, double x, double y);
 void InputPointerMotion(double x, double y);
 void InputPointerLeave();
-// The pointer's main button was pressed or released, with these modifiers held.
-void InputPointerButton(bool pressed, KeyMods mods);
+// A pointer button was pressed or released, with these modifiers held, at the window system's time in milliseconds.
+void InputPointerButton(PointerButton button, bool pressed, KeyMods mods, std::uint32_t timeMs);
 // The input method's done event: its deletions, committed text and preedit apply to the answer box.
 void InputImeDone(const ImeChange& change);
 // The input method's composition is gone (disabled or restarted): the preedit goes, shown gone at the next drawing.

@@ -32,6 +32,17 @@ struct Widgets {
   double pointerY = 0;
   bool okPressed = false;  // a click on OK is held down
   bool answrDragged = false;  // a click in the answer box is held down: moving the pointer selects
+  bool middlePressed = false;  // the middle button went down in the answer box: its release pastes there
+  PointerShape pointerShape = PointerShape::Arrow;  // the image last asked of the driver
+  // The last click in the answer box that a second one may make a double click of: its time and place.
+  bool clickCounts = false;
+  std::uint32_t clickMs = 0;
+  double clickX = 0;
+  double clickY = 0;
+  // The selection last made the primary selection, while the box still has it.
+  bool primaryOffered = false;
+  std::size_t primaryStart = 0;
+  std::size_t primaryEnd = 0;
   bool okPending = false;  // OK was pressed; the loop tells the host once the event has been handled
   bool failureUp = false;
   bool failurePressed = false;
@@ -61,6 +72,13 @@ bool Loop(bool (*done)());
 // The query window's key press and painting (controls.cpp, draw.cpp).
 void QueryKey(std::uint32_t sym, const Text& text, KeyMods mods);
 void PaintQuery(pixman_image_t* image, double scale);
+
+// The answer box's text to and from other programs (selection.cpp): CopyOut puts non-empty text on the clipboard and
+// wipes it; OfferPrimary makes the plain box's selection the primary selection when it is new; PasteFrom pastes what
+// `read` (a driver's reader) gives at the caret, ending the read early when the query window is to close.
+void CopyOut(Text& text);
+void OfferPrimary();
+void PasteFrom(Text (*read)(bool (*abandon)()));
 
 // The failure box; false when it could not be shown (failbox.cpp).
 bool ShowFailureBox();
