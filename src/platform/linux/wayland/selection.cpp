@@ -53,6 +53,8 @@ void Forget(Offered& offered) {
 
 void OnTarget(void* /*data*/, wl_data_source* /*source*/, const char* /*mime*/) {}
 
+// libwayland fixes a listener's parameter types.
+// cppcheck-suppress constParameter
 void OnSend(void* /*data*/, wl_data_source* source, const char* /*mime*/, std::int32_t fd) {
   const Offered& offered = TheClipboard();
   if (offered.source == source) {
@@ -76,6 +78,7 @@ void OnAction(void* /*data*/, wl_data_source* /*source*/, std::uint32_t /*action
 
 const wl_data_source_listener kSourceListener{OnTarget, OnSend, OnCancelled, OnDropPerformed, OnFinished, OnAction};
 
+// cppcheck-suppress constParameter
 void OnPrimarySend(void* /*data*/, zwp_primary_selection_source_v1* source, const char* /*mime*/, std::int32_t fd) {
   const Offered& offered = ThePrimary();
   if (offered.source == source) {
