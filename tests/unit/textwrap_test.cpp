@@ -1,6 +1,7 @@
 // Wrapping on shaped widths against Pango's wrapped layout of the same text and width: where lines start, what
 // they hold, and each line's own reading order; right-to-left paragraphs flush right, as Pango aligns them.
 #include <gtest/gtest.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <string>
@@ -15,9 +16,16 @@ namespace {
 
 HbShaper& Fallbacks() {
   static HbShaper shaper({ref::FontFile("NotoSans-Regular"), ref::FontFile("NotoSansHebrew-Regular"),
-                          ref::FontFile("NotoSansArabic-Regular")},
+                          ref::FontFile("NotoSansArabic-Regular"), ref::FontFile("NotoSansThai-Regular"),
+                          "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
                          ref::kPixelSize);
   return shaper;
+}
+
+bool IsMark(char32_t ch) {
+  const hb_unicode_general_category_t category = hb_unicode_general_category(hb_unicode_funcs_get_default(), ch);
+  return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+         category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
 }
 
 struct WrapCase {
@@ -33,13 +41,21 @@ TEST(TextWrap, LinesAndTheirOrderMatchPango) {
       {"Latin and digits in Hebrew", U"שלום world 123 עולם טוב מאוד", 100},
       {"Hebrew in Latin", U"hello אבג דהו world again", 90},
       {"Latin only", U"What is your name, please?", 90},
+      {"Chinese, broken between ideographs", U"请输入您的名字和密码以继续操作", 100},
+      {"Chinese with its full stop and comma", U"您好，请输入您的名字。然后按确定。", 90},
+      {"Japanese: no line starts with a small kana or the long sound mark", U"パスワードを入力してください。ちょっと待って", 95},
+      {"Japanese brackets stay with their words", U"「名前」を入力して「確定」を押す", 70},
+      {"Chinese with a Latin word", U"请输入 password 然后继续", 80},
+      {"Thai, broken between words", U"กรุณาใส่ชื่อของคุณแล้วกดตกลง", 90},
+      {"Thai with spaces and words", U"สวัสดีครับ กรุณาใส่รหัสผ่านของคุณ", 100},
   };
   for (const WrapCase& c : cases) {
     SCOPED_TRACE(c.name);
     const ref::PangoLayout pango = ref::Pango("Noto Sans 16px", c.width, c.text);
-    ASSERT_GT(pango.lines.size(), 1u) << "pango-view gave no wrapped layout";
+    EXPECT_GT(pango.lines.size(), 1u) << "pango-view gave no wrapped layout";
     const std::vector<WrappedLine> lines = Wrap(c.text, c.width, Fallbacks());
-    ASSERT_EQ(lines.size(), pango.lines.size());
+    EXPECT_EQ(lines.size(), pango.lines.size());
+    if (lines.size() != pango.lines.size()) continue;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       SCOPED_TRACE("line " + std::to_string(i));
       const WrappedLine& line = lines[i];
@@ -50,8 +66,9 @@ TEST(TextWrap, LinesAndTheirOrderMatchPango) {
       while (end > expected.begin && c.text[end - 1] == U' ') --end;
       EXPECT_EQ(line.end, end);
       std::vector<std::size_t> order;
+      // HarfBuzz keeps a mark in its base's cluster, where Pango may list it on its own.
       std::copy_if(expected.order.begin(), expected.order.end(), std::back_inserter(order),
-                   [&](std::size_t at) { return at < end; });
+                   [&](std::size_t at) { return at < end && !IsMark(c.text[at]); });
       std::vector<std::size_t> got;
       for (const Glyph& glyph : line.layout.Glyphs()) {
         if (got.empty() || got.back() != glyph.cluster) got.push_back(glyph.cluster);

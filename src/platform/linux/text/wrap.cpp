@@ -2,6 +2,10 @@
 // not the sum of its words' (joining, kerning, fallback fonts).
 #include "platform/linux/text/wrap.h"
 
+#include <optional>
+
+#include "platform/linux/text/breaks.h"
+
 namespace tamblo::text {
 
 namespace {
@@ -17,23 +21,35 @@ void WrapParagraph(std::u32string_view text, std::size_t start, double width, Sh
   const auto measure = [&](std::size_t begin, std::size_t end) {
     return LineLayout::Make(text, bidi, begin, end, shaper).Width();
   };
+  // A candidate break: the line would end at lineEnd and the next begin at next, one space later at a space.
+  struct Break {
+    std::size_t lineEnd;
+    std::size_t next;
+  };
+  const std::vector<bool> unspaced = BreaksWithoutSpaces(text);
   std::size_t begin = 0;
-  std::size_t lastSpace = std::u32string_view::npos;
+  std::optional<Break> last;
   for (std::size_t at = 0; at <= text.size() && lines.size() < maxLines;) {
     const bool end = at == text.size();
+    std::optional<Break> here;
     if (end || text[at] == U' ') {
+      here = Break{at, at + 1};
+    } else if (!unspaced.empty() && unspaced[at] && at > begin) {
+      here = Break{at, at};
+    }
+    if (here) {
       // A word ends here: when the line with it is too wide, it goes to the next line.
-      if (lastSpace != std::u32string_view::npos && measure(begin, at) > width) {
-        add(begin, lastSpace);
-        begin = lastSpace + 1;
-        lastSpace = std::u32string_view::npos;
+      if (last && measure(begin, here->lineEnd) > width) {
+        add(begin, last->lineEnd);
+        begin = last->next;
+        last.reset();
         continue;
       }
       if (end) {
         add(begin, at);
         break;
       }
-      lastSpace = at;
+      last = here;
     }
     ++at;
   }
