@@ -39,6 +39,7 @@ std::vector<std::size_t> ThaiWordStarts(std::u32string_view text) {
   std::vector<int> positions(text.size());
   const int count = thai.findBreaks(thai.brk, wide.c_str(), positions.data(), positions.size());
   std::vector<std::size_t> starts;
+  starts.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
   for (int i = 0; i < count; ++i) starts.push_back(static_cast<std::size_t>(positions[static_cast<std::size_t>(i)]));
   return starts;
 }
