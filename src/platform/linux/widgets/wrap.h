@@ -1,4 +1,4 @@
-// Breaking the prompt into lines as FLTK does for a label that wraps, so both Linux front ends show it alike.
+// Breaking the prompt into lines at spaces, as FLTK wraps a label, the model of the query window's look.
 #pragma once
 
 #include <cstddef>
