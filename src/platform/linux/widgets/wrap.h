@@ -1,4 +1,4 @@
-// Breaking the prompt into lines at spaces, as FLTK wraps a label, the model of the query window's look.
+// Breaking a text into lines at spaces, by a width the caller measures, as FLTK wraps a label.
 #pragma once
 
 #include <cstddef>
