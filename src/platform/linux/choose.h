@@ -5,7 +5,7 @@
 namespace tamblo::select {
 
 enum class Choice {
-  X11,           // the FLTK front end, nothing loaded
+  X11,           // the X11 driver's plugin
   TryWayland,    // the Wayland plugin when it loads and the compositor suits it, else X11
   ForceWayland,  // the Wayland plugin on any compositor that answers, and no X11 at all
 };

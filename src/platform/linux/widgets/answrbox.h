@@ -1,7 +1,7 @@
 // The answer box's editing for Tamblo's own widgets, which draw their own controls: the text, caret, selection and
-// mask as plain data; its keys, clicks and scroll are in answrkeys.h. It behaves as the X11 box (FLTK's single-line
-// input) does: at most kAnswrMaxLen characters, one line without control characters, and word moves and copying
-// that give nothing of a masked answer away. Positions count characters (code points) from 0.
+// mask as plain data; its keys, clicks and scroll are in answrkeys.h. It behaves as FLTK's single-line input, the
+// model of its keys, does: at most kAnswrMaxLen characters, one line without control characters, and word moves and
+// copying that give nothing of a masked answer away. Positions count characters (code points) from 0.
 #pragma once
 
 #include <cstddef>

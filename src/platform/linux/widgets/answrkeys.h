@@ -1,4 +1,4 @@
-// The answer box's keys and pointer for Tamblo's own widgets, as the X11 box (FLTK's single-line input) has them: what
+// The answer box's keys and pointer for Tamblo's own widgets, modelled on FLTK's single-line input: what
 // a key press does to the box, which caret position a click picks, and how far the text scrolls to keep the caret in
 // view. Plain data, so no xkbcommon header is needed.
 #pragma once

@@ -1,4 +1,4 @@
-// The query window's painting, after the X11 window's: the white face, the prompt wrapped to its box, the grey
+// The query window's painting: the white face, the prompt wrapped to its box, the grey
 // answer box with its caret and selection, the OK button and the invalid-entry line, sizes at 96 dots per inch.
 #include "platform/linux/text/fcftapi.h"
 

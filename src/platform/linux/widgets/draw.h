@@ -1,4 +1,4 @@
-// Drawing the widgets with pixman and fcft, after FLTK's default scheme on X11: fonts, text, boxes and bevels, and
+// Drawing the widgets with pixman and fcft, after FLTK's default scheme: fonts, text, boxes and bevels, and
 // the pixel geometry both windows and the pointer share, sizes at 96 dots per inch.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The failure box: a small window of its own with the stop icon, the text and OK, after the X11 box; OK, Enter,
+// The failure box: a small window of its own with the stop icon, the text and OK; OK, Enter,
 // Space, Escape and the window system's close all dismiss it.
 #include "platform/linux/text/fcftapi.h"
 

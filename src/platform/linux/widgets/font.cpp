@@ -1,14 +1,13 @@
 // Text through fcft, which finds a font for each character the primary font lacks through fontconfig's fallback
-// list, as the X11 front end's fallback driver does: the same fontconfig family ("sans", FLTK's Helvetica) and sizes.
+// list: the family is fontconfig's "sans", the desktop's sans-serif font, at the design's sizes.
 //
-// Why a start-up thread: fontconfig reading its configuration and caches and fcft opening the first fonts took most
-// of the time from exec to the first frame, and they need nothing from the compositor. So the binary starts
+// Why a start-up thread: fontconfig reading its configuration and caches and fcft opening the first fonts take most
+// of the time from exec to the first frame, and they need nothing from the window system. So the binary starts
 // fontconfig's set-up on a thread before it asks the session bus and loads the plugin (host->awaitFonts ends it),
 // and the plugin's own thread waits for that and opens the first frame's fonts while the main thread connects,
 // binds the globals and waits for the window's first configure. The main thread joins it before its first fcft
 // call; from then on the plugin has its one thread, and the event loop runs on it alone. No fcft or fontconfig call
-// is made from two threads at once: each thread waits for the one before it. What it buys is in bench/sway's
-// "exec → first frame".
+// is made from two threads at once: each thread waits for the one before it.
 #include "platform/linux/text/fcftapi.h"
 
 #include <pthread.h>

@@ -1,4 +1,4 @@
-// Breaking the prompt into lines as FLTK does for a label that wraps, so both Linux front ends show it alike.
+// Breaking a text into lines at spaces, by a width the caller measures, as FLTK wraps a label.
 #pragma once
 
 #include <cstddef>
