@@ -43,8 +43,9 @@ const char* ShownText(void* /*data*/, int control) {
       break;
     }
     case kTamEMsg: a.shown = ToUtf8(c.emsg); break;
+    // The buttons' captions with their access key marked, which the screen reader reads as the key binding.
     case kTamOKbut:
-    case kTamFailOK: a.shown = "OK"; break;
+    case kTamFailOK: a.shown = layout::kOKbutCaption; break;
     case kTamFailText: a.shown = failbox::kText; break;
     default: a.shown.clear(); break;
   }
