@@ -22,12 +22,13 @@ class Pointer(XTestCase):
         self.point(window, self.x_in(box, dx), px(box[1], self.dpi) + dy)
 
     def test_dragging_selects_what_typing_replaces(self):
-        # From the end of the text to the box's left edge, from the text's start to the box's right edge, and on
-        # past the window's left edge: the drag goes on, the pointer's events staying with the window.
+        # From the end of the text to the box's left edge, from the text's start to the box's right edge, and from
+        # the end straight past the window's left edge: the drag goes on, the pointer's events staying with the
+        # window.
         rows = [
             ("right to left", -4, [1]),
             ("left to right", 1, [-4]),
-            ("out of the window", -4, [1, None]),
+            ("out of the window", -4, [None]),
         ]
         y = px(ANSWR[1], self.dpi) + 12
         for name, start, moves in rows:
