@@ -2,9 +2,9 @@
 #include "platform/linux/text/bidi.h"
 
 #include <fribidi.h>
-#include <string.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace tamblo::text {

@@ -3,10 +3,9 @@
 // here and the glyphs are put in visual order by their clusters.
 #include "platform/linux/text/fcftshaper.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/linux/text/cursor.h"
 #include "platform/linux/text/fcftapi.h"

@@ -12,9 +12,10 @@ constexpr std::size_t kFirstPiece = 64;
 
 // How much of a stretch can show in a box: its end, or the end of the first of its ever longer beginnings that is
 // already wider than the box, the box's edge cutting everything after; and whether that much is wider.
+// Read in the lambdas below, where cppcheck does not look.
 struct Fit {
-  std::size_t end;
-  bool wider;
+  std::size_t end;  // cppcheck-suppress unusedStructMember
+  bool wider;       // cppcheck-suppress unusedStructMember
 };
 
 void WrapParagraph(std::u32string_view text, std::size_t start, double width, Shaper& shaper, std::size_t maxLines,
