@@ -26,7 +26,7 @@ using widgets::WindowId;
 // The atoms the driver names, interned in one batch at connect (display.cpp).
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWmPing, netWmName, netWmIconName, netWmIcon, netWmPid, utf8String,
-      netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateModal, motifWmHints, netSupportingWmCheck,
+      netWmState, netWmStateModal, motifWmHints, netSupportingWmCheck,
       netStartupId, netWmUserTime, netStartupInfoBegin, netStartupInfo, clipboard;
 };
 
