@@ -96,6 +96,7 @@ bool CreateWindow(WindowId id, const char* title, int width, int height, WindowI
 bool MapWindow(WindowId id);
 void UnmapWindow(WindowId id);
 double ScaleOf(WindowId id);
+bool WindowOrigin(WindowId id, int& x, int& y);
 // A length in logical pixels in the window's device pixels.
 int DevicePixels(int logical);
 

@@ -125,6 +125,7 @@ bool ConnectX11(widgets::Driver& driver, bool /*needDecorations*/) {
                            .unmapWindow = UnmapWindow,
                            .redraw = Redraw,
                            .scaleOf = ScaleOf,
+                           .windowOrigin = WindowOrigin,
                            .lost = Lost,
                            .dispatch = Dispatch,
                            .wait = Wait,
