@@ -106,6 +106,7 @@ bool Dispatch() {
     widgets::AwaitFontSetup();
     std::setlocale(LC_CTYPE, "");
     XimOpen(c.display, c.query.id);
+    SelectionStart(c.display, c.query.id, WindowMessage);
   }
   return HandleQueued();
 }
