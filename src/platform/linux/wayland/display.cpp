@@ -136,6 +136,7 @@ bool ConnectWayland(widgets::Driver& driver, bool needDecorations) {
                            .unmapWindow = UnmapWindow,
                            .redraw = Redraw,
                            .scaleOf = ScaleOf,
+                           .windowOrigin = [](WindowId /*window*/, int& /*x*/, int& /*y*/) { return false; },
                            .lost = Lost,
                            .dispatch = Dispatch,
                            .wait = Wait,
@@ -148,7 +149,7 @@ bool ConnectWayland(widgets::Driver& driver, bool needDecorations) {
                            .resetInputMethod = ResetTextInput,
                            .keyDecided = KeyDecided,
                            .useLaunchToken = UseLaunchToken,
-                           .activationToken = ActivationToken};
+                           .launchEntry = LaunchEntry};
   return true;
 }
 

@@ -1,4 +1,4 @@
-// Breaking a text into lines at spaces, by a width the caller measures, as FLTK wraps a label.
+// Breaking a text into lines at spaces, by a width the caller measures.
 #pragma once
 
 #include <cstddef>
