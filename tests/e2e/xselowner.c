@@ -7,10 +7,10 @@
 //   slow:K:N    as incr:K, each chunk N ms after the reader took the one before
 //   never       takes requests and never answers them
 // ACTION is done when the first request comes, before it is answered, so that it reaches the reader during its read:
-//   keys:TEXT   types TEXT's letters and digits through XTest into the focused window
+//   keys:TEXT   types TEXT's letters and digits through XTest into the focused window, once no modifier is held
 //   close       sends the reader's window WM_DELETE_WINDOW, as a window manager's close does
-// Writes "owned" once it owns the selection, "request TARGET" for each request, "sent" when a transfer is complete
-// and "cleared" when another client takes the selection, which ends it. The display comes from DISPLAY.
+// Writes "owned" once it owns the selection, "request TARGET" for each request, "typed" once the keys are in, "sent"
+// when a transfer is complete and "cleared" when another client takes the selection, which ends it. The display comes from DISPLAY.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -65,7 +65,23 @@ static void ReadFile(const char* path) {
   fclose(file);
 }
 
+// Waits for the keys that trigger the read to come up, such as the Ctrl of Ctrl+V, so that none changes the keys
+// typed; a state waited for, with a bound.
+static void AwaitModifiersUp(void) {
+  const unsigned modifiers = ShiftMask | LockMask | ControlMask | Mod1Mask | Mod4Mask;
+  for (int i = 0; i < 500; ++i) {
+    Window root, child;
+    int rootX, rootY, x, y;
+    unsigned mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    if ((mask & modifiers) == 0) return;
+    const struct timespec pause = {0, 10 * 1000 * 1000};
+    nanosleep(&pause, NULL);
+  }
+}
+
 static void TypeKeys(void) {
+  AwaitModifiersUp();
   for (const char* k = keys; *k; ++k) {
     const char name[2] = {*k, 0};
     const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name));
@@ -74,6 +90,7 @@ static void TypeKeys(void) {
   }
   XSync(display, False);
   keys = NULL;
+  Say("typed");
 }
 
 static void CloseReader(Window requestor) {
