@@ -96,15 +96,20 @@ struct PropertyReply {
 
 // Writes over what xcb's input buffer kept of the replies just read, with replies of zeros read back from the scrub
 // property: one that fits the server's output buffer, so it comes in one write and fills the input buffer from its
-// start, and one longer than the input buffer for its end.
+// start, and one longer than the input buffer for its end. A busy server may still split a write, which a few turns
+// make up for.
 void ScrubReceived() {
   constexpr std::size_t kInputBuffer = 4096;  // libxcb's, in the connection, and the server's output buffer too
+  constexpr int kTurns = 3;
   const Selections& s = TheSelections();
   const std::vector<unsigned char> zeros(2 * kInputBuffer);
-  for (const std::size_t size : {kInputBuffer - 96, zeros.size()}) {
-    XChangeProperty(s.display, s.owner, s.scrub, XA_STRING, 8, PropModeReplace, zeros.data(), static_cast<int>(size));
-    XFlush(s.display);
-    const PropertyReply scrub(s.scrub, true, size / 4);
+  for (int turn = 0; turn < kTurns; ++turn) {
+    for (const std::size_t size : {kInputBuffer - 96, zeros.size()}) {
+      XChangeProperty(s.display, s.owner, s.scrub, XA_STRING, 8, PropModeReplace, zeros.data(),
+                      static_cast<int>(size));
+      XFlush(s.display);
+      const PropertyReply scrub(s.scrub, true, size / 4);
+    }
   }
 }
 
