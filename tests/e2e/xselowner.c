@@ -70,12 +70,16 @@ static void ReadFile(const char* path) {
 static void AwaitModifiersUp(void) {
   const unsigned modifiers = ShiftMask | LockMask | ControlMask | Mod1Mask | Mod4Mask;
   for (int i = 0; i < 500; ++i) {
-    Window root, child;
-    int rootX, rootY, x, y;
+    Window root = None;
+    Window child = None;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
     unsigned mask = 0;
     XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
     if ((mask & modifiers) == 0) return;
-    const struct timespec pause = {0, 10 * 1000 * 1000};
+    const struct timespec pause = {0, 10L * 1000 * 1000};
     nanosleep(&pause, NULL);
   }
 }
