@@ -213,15 +213,17 @@ Text ReadSelection(Atom selection, Time time, bool (*abandon)()) {
   XConvertSelection(s.display, selection, read.target, s.transfer, s.owner, time);
   XFlush(s.display);
   const pollfd connection{ConnectionNumber(s.display), POLLIN, 0};
+  xcb_connection_t* xcb = XGetXCBConnection(s.display);
   while (read.step == Step::Asked || read.step == Step::Incremental) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0 || abandon()) break;
+    // A broken connection returns at once from every call, which the driver's loop then sees.
+    if (left <= 0 || abandon() || xcb_connection_has_error(xcb) != 0) break;
     XEvent event{};
     if (XCheckIfEvent(s.display, &event, Concerns, nullptr) != 0) {
       Handle(read, event);
       continue;
     }
-    // XCheckIfEvent has read all the connection held; a lost connection ends in Xlib's handler at the next check.
+    // XCheckIfEvent has read all the connection held.
     pollfd fd = connection;
     if (poll(&fd, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
   }
