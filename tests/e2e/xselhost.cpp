@@ -68,15 +68,16 @@ Time ServerTime() {
 
 Atom SelectionNamed(const std::string& name) { return name == "primary" ? XA_PRIMARY : clipboard; }
 
+// Says that a selection was taken once the selections have handled it, so the copy is gone by then.
 void Handle(XEvent& event) {
-  if (event.type == SelectionClear) {
-    Say(event.xselectionclear.selection == XA_PRIMARY ? "cleared primary" : "cleared clipboard");
-  }
   if (event.type == ClientMessage) {
     OnMessage(event);
     return;
   }
+  const bool cleared = event.type == SelectionClear;
+  const bool primary = cleared && event.xselectionclear.selection == XA_PRIMARY;
   tamblo::x11::SelectionEvent(event);
+  if (cleared) Say(primary ? "cleared primary" : "cleared clipboard");
 }
 
 void Command(const std::string& line) {

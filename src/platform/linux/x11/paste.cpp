@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -95,16 +96,16 @@ struct PropertyReply {
 };
 
 // Writes over what xcb's input buffer kept of the replies just read, with replies of zeros read back from the scrub
-// property: one that fits the server's output buffer, so it comes in one write and fills the input buffer from its
-// start, and one longer than the input buffer for its end. A busy server may still split a write, which a few turns
-// make up for.
+// property, small to large: a small reply comes in one piece and fills the buffer's start, where short pastes lie;
+// the larger reach its end. A reply whose header comes alone is read past the buffer, which a few turns make up for.
 void ScrubReceived() {
-  constexpr std::size_t kInputBuffer = 4096;  // libxcb's, in the connection, and the server's output buffer too
+  constexpr std::size_t kInputBuffer = 4096;  // libxcb's, in the connection
+  constexpr std::array<std::size_t, 4> kSizes{224, 992, kInputBuffer - 96, 2 * kInputBuffer};
   constexpr int kTurns = 3;
   const Selections& s = TheSelections();
-  const std::vector<unsigned char> zeros(2 * kInputBuffer);
+  const std::vector<unsigned char> zeros(kSizes.back());
   for (int turn = 0; turn < kTurns; ++turn) {
-    for (const std::size_t size : {kInputBuffer - 96, zeros.size()}) {
+    for (const std::size_t size : kSizes) {
       XChangeProperty(s.display, s.owner, s.scrub, XA_STRING, 8, PropModeReplace, zeros.data(),
                       static_cast<int>(size));
       XFlush(s.display);

@@ -13,7 +13,6 @@
 #include "platform/design/icon.h"
 #include "platform/design/layout.h"
 #include "platform/linux/x11/client.h"
-#include "platform/linux/x11/selection.h"
 
 namespace tamblo::x11 {
 
@@ -229,8 +228,6 @@ bool CreateWindow(WindowId id, const char* title, int width, int height, WindowI
   SetSizeHints(c, window->id, x, y, w, h);
   SetIcon(c, window->id);
   SetParent(c, window->id, WindowOf(parent));
-  // The query window stands for Tamblo in the selections it owns and receives the ones it reads.
-  if (id == WindowId::Query) SelectionStart(c.display, window->id, WindowMessage);
   return !c.lost;
 }
 
