@@ -34,7 +34,7 @@ void HostStart(void* /*data*/, const TamA11yHost* a11y) { StartedHost() = a11y; 
 void HostChanged(void* /*data*/) {}
 int HostAccepts(void* /*data*/, const char* /*utf8*/, std::size_t /*bytes*/) { return 1; }
 
-const TamWlHost kHost{kTamWlAbi, nullptr, nullptr, nullptr, HostAccepts, HostStart, HostChanged, nullptr, nullptr};
+const TamWinHost kHost{kTamWinAbi, nullptr, nullptr, nullptr, HostAccepts, HostStart, HostChanged, nullptr, nullptr};
 
 // One run of a text and the font file that draws it.
 struct FontRun {

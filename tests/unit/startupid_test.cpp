@@ -1,13 +1,13 @@
 // Start-up notification texts: the time in a launch's ID, the ID Tamblo gives a program it starts, and the
 // message that ends a launch, cut into X client message pieces.
-#include "platform/fltk/startupid.h"
+#include "platform/linux/x11/startupid.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace tamblo::fltk {
+namespace tamblo::x11 {
 namespace {
 
 TEST(StartupTime, ReadsTheDigitsAfterTheLastTimeMark) {
@@ -83,4 +83,4 @@ TEST(MessagePieces, CutsIntoTwentyBytesEndedByANul) {
 }
 
 }  // namespace
-}  // namespace tamblo::fltk
+}  // namespace tamblo::x11

@@ -30,7 +30,7 @@ int HostOffer(void* /*data*/, const TamA11yKey* /*key*/) {
   return Rec().holdOffered ? 1 : 0;
 }
 
-const TamWlHost kHost{kTamWlAbi, nullptr, HostOK, nullptr, nullptr, HostStart, HostChanged, HostOffer, nullptr};
+const TamWinHost kHost{kTamWinAbi, nullptr, HostOK, nullptr, nullptr, HostStart, HostChanged, HostOffer, nullptr};
 
 }  // namespace
 

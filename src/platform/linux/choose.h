@@ -1,12 +1,12 @@
 // Which window system Tamblo's Linux binary uses, decided from the environment alone, the way GLFW and GDK choose:
-// X11 costs nothing to keep, so Wayland is tried only where a Wayland session says it is one.
+// Wayland is tried only where a Wayland session says it is one, and X11 is the rest.
 #pragma once
 
 namespace tamblo::select {
 
 enum class Choice {
-  X11,           // the FLTK front end, nothing loaded
-  TryWayland,    // the Wayland plugin when it loads and the compositor suits it, else X11
+  X11,           // the X11 plugin, nothing of Wayland loaded
+  TryWayland,    // the Wayland plugin when it loads and the compositor suits it, else the X11 plugin
   ForceWayland,  // the Wayland plugin on any compositor that answers, and no X11 at all
 };
 

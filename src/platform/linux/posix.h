@@ -1,4 +1,4 @@
-// What both Linux front ends share, X11 or Wayland alike: the process guard and starting the program.
+// What the Linux binary does itself, X11 or Wayland alike: the process guard and starting the program.
 #pragma once
 
 #include <string>

@@ -1,28 +1,23 @@
-// The Linux binary's seam: each step goes to the FLTK front end on X11 or to the Wayland plugin, chosen once when
-// the window is opened. On X11 the choice costs three getenv calls and a branch, and nothing is loaded.
+// The Linux binary's seam: each step goes to the one window plugin loaded when the window is opened, whichever window
+// system it draws on; without one, the failure goes to standard error.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/design/failbox.h"
-#include "platform/fltk/fontsetup.h"
-#include "platform/fltk/seam.h"
-#include "platform/fltk/startup.h"
-#include "platform/platform.h"
 #include "platform/linux/choose.h"
-#include "platform/linux/posix.h"
+#include "platform/linux/fontsetup.h"
 #include "platform/linux/loader.h"
+#include "platform/linux/posix.h"
+#include "platform/platform.h"
 
 namespace tamblo::platform {
 
 namespace {
 
-// The plugin's operations once Tamblo runs on Wayland; null on X11.
-const TamWlOps* gWayland = nullptr;
-
-// True when the user asked for Wayland alone: no X11 window either, not even the failure box.
-bool gWaylandOnly = false;
+// The window plugin's operations; null while none has started.
+const TamWinOps* gWindow = nullptr;
 
 void FailureToStandardError() {
   std::fputs(failbox::kText, stderr);
@@ -40,90 +35,45 @@ void Keep(void* arg, const char* utf8, std::size_t bytes) {
 
 bool OpenWindow(TAMBLOf& form) {
   posix::GuardProcess();
-  const select::Choice choice = select::ChooseFromEnvironment();
-  if (choice != select::Choice::X11) {
-    // fontconfig's set-up overlaps the plugin's loading and its connection; the plugin waits for it before its first
-    // font, and on a fall back to X11 FLTK's first font does.
-    fltk::StartFontSetup();
-    gWayland = select::LoadWayland(form, choice == select::Choice::TryWayland);
-    if (gWayland != nullptr) return gWayland->openWindow() != 0;
-    gWaylandOnly = choice == select::Choice::ForceWayland;
-    if (gWaylandOnly) {
-      // No font follows, so the thread ends before Tamblo does.
-      fltk::AwaitFontSetup();
-      return false;
-    }
-  }
-  return fltk::OpenWindow(form);
+  // fontconfig's set-up overlaps the plugin's loading and its connection; the plugin waits for it before its first
+  // font.
+  fonts::StartFontSetup();
+  gWindow = select::LoadWindowPlugin(form, select::ChooseFromEnvironment());
+  if (gWindow != nullptr) return gWindow->openWindow() != 0;
+  // No font follows, so the thread ends before Tamblo does.
+  fonts::AwaitFontSetup();
+  return false;
 }
 
-void ShowWindow() {
-  if (gWayland != nullptr) {
-    gWayland->showWindow();
-    return;
-  }
-  fltk::ShowWindow();
-}
+void ShowWindow() { gWindow->showWindow(); }
 
-LoopEnd RunLoop() {
-  if (gWayland != nullptr) return gWayland->runLoop() == kTamWlClosed ? LoopEnd::Closed : LoopEnd::Lost;
-  return fltk::RunLoop();
-}
+LoopEnd RunLoop() { return gWindow->runLoop() == kTamWinClosed ? LoopEnd::Closed : LoopEnd::Lost; }
 
 void SetText(Control control, const Text& text) {
-  if (gWayland == nullptr) {
-    fltk::SetText(control, text);
-    return;
-  }
   std::string utf8 = ToUtf8(text);
-  gWayland->setText(static_cast<int>(control), utf8.data(), utf8.size());
+  gWindow->setText(static_cast<int>(control), utf8.data(), utf8.size());
   Wipe(utf8);
 }
 
 Text GetAnswr() {
-  if (gWayland == nullptr) return fltk::GetAnswr();
   Text answer;
-  gWayland->getAnswr(Keep, &answer);
+  gWindow->getAnswr(Keep, &answer);
   return answer;
 }
 
-void SetMasked(bool masked) {
-  if (gWayland != nullptr) {
-    gWayland->setMasked(masked ? 1 : 0);
-    return;
-  }
-  fltk::SetMasked(masked);
-}
+void SetMasked(bool masked) { gWindow->setMasked(masked ? 1 : 0); }
 
-void FocusAnswr() {
-  if (gWayland != nullptr) {
-    gWayland->focusAnswr();
-    return;
-  }
-  fltk::FocusAnswr();
-}
+void FocusAnswr() { gWindow->focusAnswr(); }
 
 void ShowFailure() {
-  if (gWayland != nullptr) {
-    if (gWayland->showFailure() == 0) FailureToStandardError();
-  } else if (gWaylandOnly) {
-    FailureToStandardError();
-  } else {
-    fltk::ShowFailure();
-  }
+  if (gWindow == nullptr || gWindow->showFailure() == 0) FailureToStandardError();
 }
 
 bool StartProgram(const Launch& launch) {
-  std::string entry;
-  if (gWayland == nullptr) {
-    entry = fltk::StartupEntryForProgram();
-  } else {
-    std::array<char, 256> token{};
-    if (gWayland->activationToken(token.data(), token.size()) != 0) {
-      entry = std::string("XDG_ACTIVATION_TOKEN=") + token.data();
-    }
-  }
-  return posix::SpawnProgram(launch, entry);
+  std::array<char, 256> entry{};
+  const std::size_t length = gWindow->launchEntry(entry.data(), entry.size());
+  std::string launchEntry(entry.data(), length);
+  return posix::SpawnProgram(launch, launchEntry);
 }
 
 void EndProgram(int status) { std::_Exit(status); }

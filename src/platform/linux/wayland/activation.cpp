@@ -28,7 +28,7 @@ const TokenWait* gTokenWait = nullptr;
 
 }  // namespace
 
-std::size_t ActivationToken(char* out, std::size_t size) {
+std::size_t LaunchEntry(char* out, std::size_t size) {
   Client& c = TheClient();
   if (c.activation == nullptr || c.lost) return 0;
   TokenWait wait;
@@ -44,9 +44,11 @@ std::size_t ActivationToken(char* out, std::size_t size) {
   WaitFor([] { return gTokenWait->done; }, kTokenWaitMs);
   gTokenWait = nullptr;
   xdg_activation_token_v1_destroy(request);
-  if (!wait.done || wait.token.size() + 1 > size) return 0;
-  std::memcpy(out, wait.token.c_str(), wait.token.size() + 1);
-  return wait.token.size();
+  if (!wait.done) return 0;
+  const std::string entry = "XDG_ACTIVATION_TOKEN=" + wait.token;
+  if (entry.size() + 1 > size) return 0;
+  std::memcpy(out, entry.c_str(), entry.size() + 1);
+  return entry.size();
 }
 
 void UseLaunchToken(WindowId id) {

@@ -154,7 +154,7 @@ void SetPasting(bool pasting);
 
 // Activation tokens (activation.cpp): the driver table's members.
 void UseLaunchToken(WindowId id);
-std::size_t ActivationToken(char* out, std::size_t size);
+std::size_t LaunchEntry(char* out, std::size_t size);
 
 // The keyboard, the pointer and the clipboard, set up from the seat's capabilities.
 void SetUpKeyboard();

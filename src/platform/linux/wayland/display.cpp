@@ -148,7 +148,7 @@ bool ConnectWayland(widgets::Driver& driver, bool needDecorations) {
                            .resetInputMethod = ResetTextInput,
                            .keyDecided = KeyDecided,
                            .useLaunchToken = UseLaunchToken,
-                           .activationToken = ActivationToken};
+                           .launchEntry = LaunchEntry};
   return true;
 }
 

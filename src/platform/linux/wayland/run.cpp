@@ -3,8 +3,8 @@
 #include "platform/linux/wayland/client.h"
 #include "platform/linux/widgets/start.h"
 
-extern "C" [[gnu::visibility("default")]] const TamWlOps* tamblo_wayland_start(const TamWlHost* host,
-                                                                                int needDecorations) {
-  if (host == nullptr || host->abi != kTamWlAbi) return nullptr;
+extern "C" [[gnu::visibility("default")]] const TamWinOps* tamblo_window_start(const TamWinHost* host,
+                                                                               int needDecorations) {
+  if (host == nullptr || host->abi != kTamWinAbi) return nullptr;
   return tamblo::widgets::Start(*host, tamblo::wayland::ConnectWayland, needDecorations != 0);
 }

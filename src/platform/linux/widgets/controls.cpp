@@ -49,14 +49,14 @@ void SetText(int control, const char* utf8, std::size_t bytes) {
   auto& c = TheWidgets();
   tamblo::Text text = tamblo::FromUtf8(std::string_view(utf8, bytes));
   switch (control) {
-    case kTamWlPrompt: c.prompt = text; break;
-    case kTamWlAnswr:
+    case kTamWinPrompt: c.prompt = text; break;
+    case kTamWinAnswr:
       c.answr.SetText(text);
       c.answrScroll = 0;
       tamblo::Wipe(c.preedit);
       tamblo::widgets::TheDriver().resetInputMethod();
       break;
-    case kTamWlEMsg: c.emsg = text; break;
+    case kTamWinEMsg: c.emsg = text; break;
     default: break;
   }
   tamblo::Wipe(text);
@@ -83,7 +83,7 @@ void FocusAnswr() {
 
 namespace tamblo::widgets {
 
-void FillControlOps(TamWlOps& ops) {
+void FillControlOps(TamWinOps& ops) {
   ops.setText = SetText;
   ops.getAnswr = GetAnswr;
   ops.setMasked = SetMasked;

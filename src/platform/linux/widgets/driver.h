@@ -17,8 +17,17 @@
 
 namespace tamblo::widgets {
 
-// Tamblo's two windows; None stands for no window, or for a surface of the driver's own such as a title bar.
+// Xlib's headers define None and InputFocus as macros, and an X11 driver's sources may have read them first: they are
+// set aside for this header's names and brought back at its end.
+#pragma push_macro("None")
+#pragma push_macro("InputFocus")
+#undef None
+#undef InputFocus
+
+// Tamblo's two windows; None stands for no window, or for a surface of the driver's own such as a title bar, which
+// an X11 driver names kNoWindow.
 enum class WindowId : int { None = -1, Query = 0, Failure = 1 };
+inline constexpr WindowId kNoWindow = WindowId::None;
 
 // What the input method is told of the answer box: whether it takes text (the box has the focus), whether the
 // answer is masked, and the caret's rectangle in the query window's logical pixels.
@@ -83,9 +92,10 @@ struct Driver {
   void (*keyDecided)(bool consumed);
   // Activates the window with the token Tamblo's launcher gave it, once, and sends that: the token is spent.
   void (*useLaunchToken)(WindowId window);
-  // Asks for an activation token for a program started by the input being handled and copies it, NUL-terminated,
-  // into out; its length, 0 when there is none within the driver's bound or it does not fit.
-  std::size_t (*activationToken)(char* out, std::size_t size);
+  // The environment entry (NAME=value) that hands a program started by the input being handled its launch, as
+  // the window system names it, copied NUL-terminated into out; its length, 0 when there is none within the
+  // driver's bound or it does not fit.
+  std::size_t (*launchEntry)(char* out, std::size_t size);
 };
 
 // A driver's connect function: fills in the table and returns true when the window system can show Tamblo's windows
@@ -131,3 +141,6 @@ ImeState InputMethodState();
 void AwaitFontSetup();
 
 }  // namespace tamblo::widgets
+
+#pragma pop_macro("InputFocus")
+#pragma pop_macro("None")

@@ -32,18 +32,18 @@ void ShowWindow() {
 
 int RunLoop() {
   const Widgets& c = TheWidgets();
-  if (!Loop(QueryDone)) return kTamWlLost;
+  if (!Loop(QueryDone)) return kTamWinLost;
   c.host->closed(c.host->data);
-  return kTamWlClosed;
+  return kTamWinClosed;
 }
 
 int ShowFailure() { return ShowFailureBox() ? 1 : 0; }
 
-std::size_t ActivationToken(char* out, std::size_t size) { return TheDriver().activationToken(out, size); }
+std::size_t LaunchEntry(char* out, std::size_t size) { return TheDriver().launchEntry(out, size); }
 
 }  // namespace
 
-const TamWlOps* Start(const TamWlHost& host, Connect connect, bool needDecorations) {
+const TamWinOps* Start(const TamWinHost& host, Connect connect, bool needDecorations) {
   StartFontSetup(host.awaitFonts);
   if (!connect(TheDriver(), needDecorations)) {
     // The X11 front end that takes over uses fontconfig itself, so the thread ends first.
@@ -51,12 +51,12 @@ const TamWlOps* Start(const TamWlHost& host, Connect connect, bool needDecoratio
     return nullptr;
   }
   TheWidgets().host = &host;
-  static TamWlOps ops{};
+  static TamWinOps ops{};
   ops.openWindow = OpenWindow;
   ops.showWindow = ShowWindow;
   ops.runLoop = RunLoop;
   ops.showFailure = ShowFailure;
-  ops.activationToken = ActivationToken;
+  ops.launchEntry = LaunchEntry;
   FillControlOps(ops);
   return &ops;
 }

@@ -9,6 +9,6 @@ namespace tamblo::widgets {
 
 // Starts the fonts' set-up and connects through `connect`; the host's operations, or null, leaving nothing behind
 // but the ended font thread, when the driver cannot run. `host` must outlive the plugin.
-const TamWlOps* Start(const TamWlHost& host, Connect connect, bool needDecorations);
+const TamWinOps* Start(const TamWinHost& host, Connect connect, bool needDecorations);
 
 }  // namespace tamblo::widgets

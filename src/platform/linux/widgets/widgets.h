@@ -18,7 +18,7 @@ enum class Focus { Answr, OKbut };
 
 // The windows' state: their texts and controls, the input's place, and which window is up.
 struct Widgets {
-  const TamWlHost* host = nullptr;
+  const TamWinHost* host = nullptr;
   Text prompt;
   Text emsg;
   AnswrBox answr;
@@ -93,6 +93,6 @@ ScreenStops AnswrStops();
 std::size_t AnswrHit(double x);
 
 // Fills in the host's operations on the query window's controls (controls.cpp).
-void FillControlOps(TamWlOps& ops);
+void FillControlOps(TamWinOps& ops);
 
 }  // namespace tamblo::widgets

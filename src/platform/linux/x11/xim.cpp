@@ -1,7 +1,5 @@
 // The X input method (XIM) for the answer box: opened once the first frame is out when XMODIFIERS names a method,
 // focused only while the plain answer box has the keyboard, and dropped without harm when the method goes away.
-// Before Xlib, whose None macro would stand in for the widgets' WindowId::None.
-#include "platform/linux/widgets/driver.h"
 #include "platform/linux/x11/xim.h"
 
 #include <X11/Xutil.h>
@@ -13,10 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace tamblo::x11 {
+#include "platform/linux/x11/client.h"
 
-// A length in logical pixels in the query window's device pixels (window.cpp).
-int DevicePixels(int logical);
+namespace tamblo::x11 {
 
 namespace {
 
@@ -50,12 +47,12 @@ bool MethodNamed() {
   return NamesServer(rest.substr(0, rest.find('@')));
 }
 
-// Xlib takes the method's encoding from LC_CTYPE as XOpenIM runs, and Tamblo's process otherwise keeps the "C"
-// locale it starts in. The locale is set only for the opening and put back after it: the input method keeps the
-// encoding it was opened with, and nothing else in Tamblo reads LC_CTYPE. The environment is left alone, so the
-// started program sees the locale variables it would have seen anyway. The cost: the locale's data is read, Xlib
-// parses its locale database for it, and the method's handshake takes several round trips; all after the first
-// frame, so only keys typed at once wait for it.
+// Xlib takes the method's encoding from LC_CTYPE as XOpenIM runs, while Tamblo's process keeps the "C" locale it
+// starts in, its text being UTF-8 and UTF-32 whatever the locale. LC_CTYPE is set only around the opening, as the
+// method keeps the encoding it was opened with, and nothing is written to the environment, so the started program
+// inherits the locale variables Tamblo was given. The cost: the locale's data is read, Xlib parses its locale
+// database, and the method's handshake takes several round trips; all after the first frame, so only keys typed at
+// once wait for it.
 class ImLocale {
  public:
   ImLocale() {
@@ -200,6 +197,8 @@ void XimOpen(Display* display, Window query) {
   XUnsetICFocus(ic);
   SelectFilterEvents(display, query, ic);
   gXim.windowFocused = HasInputFocus(display, query);
+  // The box may have had the focus all along, with no drawing to come that would sync it.
+  XimSync(widgets::InputMethodState());
 }
 
 bool XimFilter(XEvent& event) {

@@ -1,17 +1,16 @@
 // Why a start-up thread: fontconfig reading its configuration and font caches (FcInit) took most of the time between
-// the window's map and its first drawn text, and it needs nothing from the X server. So it runs on a thread of its own
-// while the main thread connects to the X server and builds and maps the window, and the main thread joins it before
-// FLTK opens its first font; from then on Tamblo has its one thread, and the event loop runs on it alone. The thread
-// calls fontconfig alone, and the main thread calls no font function until the join, so no library is used from two
-// threads at once. What it buys is in bench/run's "exec → prompt drawn" and bench/profile's timeline.
-#include "platform/fltk/fontsetup.h"
+// the window's map and its first drawn text, and it needs nothing from the window system. So it runs on a thread of
+// its own while the main thread loads the window plugin, which connects and builds the window; the plugin's own font
+// thread joins it before it opens the first font, and the main thread calls no font function meanwhile, so no library
+// is used from two threads at once. What it buys is in bench/run's "exec → prompt drawn".
+#include "platform/linux/fontsetup.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pthread.h>
 
 #include "platform/quietthread.h"
 
-namespace tamblo::fltk {
+namespace tamblo::fonts {
 
 namespace {
 
@@ -36,7 +35,6 @@ void* SetUpFonts(void* /*unused*/) {
 }  // namespace
 
 void StartFontSetup() {
-  // A set-up the Linux seam started before it fell back to X11 carries on.
   if (gRunning) return;
   gRunning = platform::StartQuietThread(gThread, SetUpFonts);
 }
@@ -47,4 +45,4 @@ void AwaitFontSetup() {
   pthread_join(gThread, nullptr);
 }
 
-}  // namespace tamblo::fltk
+}  // namespace tamblo::fonts

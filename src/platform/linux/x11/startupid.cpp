@@ -1,9 +1,10 @@
-#include "platform/fltk/startupid.h"
+// The texts of start-up notification as plain data: launch IDs and their times, and the message that ends a launch.
+#include "platform/linux/x11/startupid.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace tamblo::fltk {
+namespace tamblo::x11 {
 
 namespace {
 
@@ -57,4 +58,4 @@ std::vector<std::array<char, 20>> MessagePieces(std::string_view message) {
   return pieces;
 }
 
-}  // namespace tamblo::fltk
+}  // namespace tamblo::x11

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tamblo::fltk {
+namespace tamblo::x11 {
 
 // The X server time that a start-up ID carries after its last "_TIME"; none when it carries no valid one.
 std::optional<std::uint32_t> StartupTime(std::string_view id);
@@ -23,4 +23,4 @@ std::string RemoveMessage(std::string_view id);
 // A message cut into the 20-byte pieces that X client messages carry, ended by a nul and padded with nuls.
 std::vector<std::array<char, 20>> MessagePieces(std::string_view message);
 
-}  // namespace tamblo::fltk
+}  // namespace tamblo::x11
