@@ -6,6 +6,7 @@ Tamblo working, and unless XMODIFIERS names a method that answers, nothing conne
 import os
 
 from harness import XTestCase
+from screen import ANSWR, rect
 from ximserver import XMODIFIERS, InputMethod
 from xharness import wait_for
 
@@ -83,6 +84,30 @@ class Xim(XTestCase):
         self.x.type(HANGUL["한글"])
         self.x.key("Return")
         self.assert_started_with(run, ["한글".encode()])
+
+    def test_the_method_shows_its_composition_at_the_caret(self):
+        run = self.start_with(XMODIFIERS, "[Name]", "[tamblo_recorder]", "[P=N]")
+        left, top, _width, _height = self.x.geometry(run.window())
+        box_left, _box_top, box_right, box_bottom = rect(ANSWR, self.dpi)
+
+        def panel_moved(since):
+            def probe():
+                corner = self.method.panel()
+                return corner if corner not in (None, since) else None
+
+            return probe
+
+        # In an empty box the caret is 3 pixels inside it, and the spot is at the box's foot under it.
+        self.x.type("gk")
+        first = wait_for("the method's panel", panel_moved(None))
+        self.assertEqual(first[0], left + box_left + 3)
+        self.assertGreaterEqual(first[1], top + box_bottom)
+        # Once 한 is committed the next composition shows further right, on the same line.
+        self.x.type("sgks")
+        later = wait_for("the method's panel to move", panel_moved(first))
+        self.assertGreater(later[0], first[0])
+        self.assertLess(later[0], left + box_right)
+        self.assertEqual(later[1], first[1])
 
     def test_a_method_killed_midway_leaves_tamblo_working(self):
         run = self.start_with(XMODIFIERS, "[Name]", "[tamblo_recorder]", "[P=N]", "[L=4]")

@@ -1,5 +1,5 @@
 """A real X input method for the XIM tests: Debian's fcitx5 with its XIM front end and its Hangul engine, headless on
-a test's X server with no D-Bus and no panel. It turns typed Latin keys into Korean syllables on the two-set layout
+a test's X server with no D-Bus. It turns typed Latin keys into Korean syllables on the two-set layout
 (g k s -> 한) and commits them through XIM, so a test tells the method's commit from plain keys. Its debug log names
 every XIM request it receives, which shows whether a client connected, was given the focus and sent it keys.
 """
@@ -33,8 +33,9 @@ Layout=
 CONFIG = """[Behavior]
 ActiveByDefault=True
 """
-# The front end, the X connection and the engines; without the others fcitx5 needs neither D-Bus nor a panel.
-ADDONS = "xim,xcb,keyboard,hangul"
+# The front end, the X connection, the engines, and the panel that shows the composition at the spot a client
+# names; without the other addons fcitx5 needs no D-Bus.
+ADDONS = "xim,xcb,keyboard,hangul,classicui"
 # XMODIFIERS for a client of this method.
 XMODIFIERS = "@im=fcitx"
 
@@ -43,6 +44,7 @@ class InputMethod:
     """fcitx5 on display (an xharness Display), ready once its XIM server is announced and the engine loaded."""
 
     def __init__(self, display):
+        self.display = display
         self.dir = tempfile.mkdtemp(prefix="tamblo-xim-")
         config = os.path.join(self.dir, "config", "fcitx5")
         os.makedirs(config)
@@ -82,6 +84,14 @@ class InputMethod:
     def keys(self):
         """The key events the engine was given since mark(), as fcitx5 names them."""
         return re.findall(r"KeyEvent: Key\((\S+) ", self._log()[self._from:])
+
+    def panel(self):
+        """The upper-left corner of the panel on the screen while it shows, else None."""
+        shown = self.display.x(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)]).stdout.split()
+        if not shown:
+            return None
+        left, top, _width, _height = self.display.geometry(int(shown[0]))
+        return left, top
 
     def kill(self):
         """Ends the method at once, as a crash would: its windows go with its connection."""

@@ -100,13 +100,29 @@ bool Offers(XIM im, XIMStyle style) {
   return found;
 }
 
+// The font set an over-the-spot context must be created with, for a method that draws the preedit itself; kept for
+// the process's life, as the context is. Made in the method's locale, whose character sets it covers.
+XFontSet PreeditFonts(Display* display) {
+  static XFontSet fonts = nullptr;
+  if (fonts != nullptr) return fonts;
+  char** missing = nullptr;
+  int missingCount = 0;
+  // Any font the server has for each character set: XListFonts over the server's fonts, once.
+  fonts = XCreateFontSet(display, "*", &missing, &missingCount, nullptr);
+  if (missing != nullptr) XFreeStringList(missing);
+  return fonts;
+}
+
 // An input context for the query window in `style`; null when the method refuses it.
 XIC CreateContext(XIM im, Window window, XIMStyle style) {
   if (style == kRoot) {
     return XCreateIC(im, XNInputStyle, style, XNClientWindow, window, XNFocusWindow, window, nullptr);
   }
+  // Xlib will not create an over-the-spot context without a font set.
+  XFontSet fonts = PreeditFonts(XDisplayOfIM(im));
+  if (fonts == nullptr) return nullptr;
   XPoint spot{0, 0};
-  XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+  XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, fonts, nullptr);
   if (preedit == nullptr) return nullptr;
   XIC ic = XCreateIC(im, XNInputStyle, style, XNClientWindow, window, XNFocusWindow, window, XNPreeditAttributes,
                      preedit, nullptr);
