@@ -6,7 +6,7 @@ Tamblo working, and unless XMODIFIERS names a method that answers, nothing conne
 import os
 
 from harness import XTestCase
-from screen import ANSWR, rect
+from screen import ANSWR, px, rect
 from ximserver import XMODIFIERS, InputMethod
 from xharness import wait_for
 
@@ -16,7 +16,8 @@ SPY = os.environ["TAMBLO_XIM_SPY_LIB"]
 HANGUL = {"한글": "gksrmf", "한글이": "gksrmfdl"}
 
 
-class Xim(XTestCase):
+class MethodTestCase(XTestCase):
+    """A test group with the method running on its X server."""
 
     def setUp(self):
         self.method = InputMethod(self.x)
@@ -42,6 +43,38 @@ class Xim(XTestCase):
 
     def wait_request(self, name):
         wait_for(f"the method to receive {name}", lambda: name in self.method.requests())
+
+
+class SpotChecks:
+    """The spot, at the window's scale."""
+
+    def test_the_method_shows_its_composition_at_the_caret(self):
+        run = self.start_with(XMODIFIERS, "[Name]", "[tamblo_recorder]", "[P=N]")
+        left, top, _width, _height = self.x.geometry(run.window())
+        box_left, _box_top, box_right, box_bottom = rect(ANSWR, self.dpi)
+
+        def panel_moved(since):
+            def probe():
+                corner = self.method.panel()
+                return corner if corner not in (None, since) else None
+
+            return probe
+
+        # In an empty box the caret is 3 pixels at scale 1 (45 twips) inside it, and the spot is at the box's foot
+        # under it.
+        self.x.type("gk")
+        first = wait_for("the method's panel", panel_moved(None))
+        self.assertEqual(first[0], left + box_left + px(45, self.dpi))
+        self.assertGreaterEqual(first[1], top + box_bottom)
+        # Once 한 is committed the next composition shows further right, on the same line.
+        self.x.type("sgks")
+        later = wait_for("the method's panel to move", panel_moved(first))
+        self.assertGreater(later[0], first[0])
+        self.assertLess(later[0], left + box_right)
+        self.assertEqual(later[1], first[1])
+
+
+class Xim(SpotChecks, MethodTestCase):
 
     def test_an_answer_composed_through_the_method_arrives_as_composed(self):
         # In a locale that is not UTF-8 the method is opened in UTF-8 all the same, so any script comes through.
@@ -85,30 +118,6 @@ class Xim(XTestCase):
         self.x.key("Return")
         self.assert_started_with(run, ["한글".encode()])
 
-    def test_the_method_shows_its_composition_at_the_caret(self):
-        run = self.start_with(XMODIFIERS, "[Name]", "[tamblo_recorder]", "[P=N]")
-        left, top, _width, _height = self.x.geometry(run.window())
-        box_left, _box_top, box_right, box_bottom = rect(ANSWR, self.dpi)
-
-        def panel_moved(since):
-            def probe():
-                corner = self.method.panel()
-                return corner if corner not in (None, since) else None
-
-            return probe
-
-        # In an empty box the caret is 3 pixels inside it, and the spot is at the box's foot under it.
-        self.x.type("gk")
-        first = wait_for("the method's panel", panel_moved(None))
-        self.assertEqual(first[0], left + box_left + 3)
-        self.assertGreaterEqual(first[1], top + box_bottom)
-        # Once 한 is committed the next composition shows further right, on the same line.
-        self.x.type("sgks")
-        later = wait_for("the method's panel to move", panel_moved(first))
-        self.assertGreater(later[0], first[0])
-        self.assertLess(later[0], left + box_right)
-        self.assertEqual(later[1], first[1])
-
     def test_a_method_killed_midway_leaves_tamblo_working(self):
         run = self.start_with(XMODIFIERS, "[Name]", "[tamblo_recorder]", "[P=N]", "[L=4]")
         # 한 is committed and 하 being composed when the method dies.
@@ -136,3 +145,8 @@ class Xim(XTestCase):
                 self.assert_started_with(run, ["gksé".encode()])
                 self.assertEqual(self.opened(run), opened)
                 self.assertEqual(self.method.requests(), [])
+
+
+class XimAt192Dpi(SpotChecks, MethodTestCase):
+    resources = "Xft.dpi: 192\n"
+    dpi = 192
