@@ -107,7 +107,8 @@ XFontSet PreeditFonts(Display* display) {
   if (fonts != nullptr) return fonts;
   char** missing = nullptr;
   int missingCount = 0;
-  // Any font the server has for each character set: XListFonts over the server's fonts, once.
+  // Any font the server has for each of the locale's character sets: a listing of the server's fonts and the
+  // metrics of one font per character set, paid once and only for a method that offers the spot.
   fonts = XCreateFontSet(display, "*", &missing, &missingCount, nullptr);
   if (missing != nullptr) XFreeStringList(missing);
   return fonts;
@@ -190,7 +191,7 @@ void XimOpen(Display* display, Window query) {
     if (!locale.usable()) return;
     im = XOpenIM(display, nullptr, nullptr, nullptr);
     if (im == nullptr) return;
-    XIMCallback gone{nullptr, OnMethodGone};
+    static XIMCallback gone{nullptr, OnMethodGone};
     XSetIMValues(im, XNDestroyCallback, &gone, nullptr);
     // A method that offers the spot but will not take it without a font set still gets the root style.
     if (Offers(im, kOverTheSpot)) {
