@@ -1,6 +1,7 @@
-// The seam between Tamblo's logic and its front end. Exactly one front end (FLTK, Win32, or the fake used by
-// the unit tests) implements these functions in each binary. The logic runs the life cycle through the steps
-// below; a front end reports what happened and never decides how Tamblo ends. Only plain data crosses here.
+// The seam between Tamblo's logic and its front end. Exactly one front end (Linux's, which hands each step to a
+// window plugin; Win32; or the fake used by the unit tests) implements these functions in each binary. The logic runs
+// the life cycle through the steps below; a front end reports what happened and never decides how Tamblo ends. Only
+// plain data crosses here.
 #pragma once
 
 #include "types/text.h"

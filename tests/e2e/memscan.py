@@ -33,7 +33,7 @@ def writable_memory(pid):
 
 
 def copies(pid, answer):
-    """Where any RUN characters of the answer in a row lie in the process's memory, as UTF-8 (FLTK's, the Wayland
+    """Where any RUN characters of the answer in a row lie in the process's memory, as UTF-8 (Xlib's, the Wayland
     protocol's and the argument list's encoding) or UTF-32 (Tamblo's text and the drawing buffers)."""
     found = []
     regions = writable_memory(pid)

@@ -1,4 +1,6 @@
-"""The keyboard as a user meets it: the ways to press OK, Tab, Escape, the focus, and short answers."""
+"""The keyboard as a user meets it: the ways to press OK, Tab, Escape, the focus, a new layout, and short answers."""
+
+import re
 
 from harness import MAIN_TITLE, XTestCase
 from screen import ANSWR, EMSG, PROMPT, bluish, dark, inked_on_white, rect, share
@@ -58,6 +60,17 @@ class Keys(XTestCase):
                 run.answer("a", confirm=keys)
                 self.x.key("Return")
                 self.assert_started_with(run, [("a" + composed).encode()])
+
+    def test_a_layout_changed_while_the_window_is_open_is_followed(self):
+        # xdotool types each character with the key the layout in force has for it: German swaps Y and Z.
+        layout = re.search(r"^layout:\s*(\S+)", self.x.x(["setxkbmap", "-query"], check=True).stdout, re.M).group(1)
+        with self.start("[Name]", "[tamblo_recorder]", "[P=N]") as run:
+            run.answer("ab", confirm=[])
+            self.x.x(["setxkbmap", "de"], check=True)
+            self.addCleanup(self.x.x, ["setxkbmap", layout], check=True)
+            self.x.type("yz")
+            self.x.key("Return")
+            self.assert_started_with(run, [b"abyz"])
 
     def test_escape_leaves_window_open(self):
         with self.start("[Name]", "[tamblo_recorder]") as run:

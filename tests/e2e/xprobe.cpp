@@ -6,11 +6,15 @@
 //   tamblo_xprobe send MESSAGE   broadcasts MESSAGE as a start-up notification message
 //   tamblo_xprobe listen LAST    writes "ready", then every start-up notification message sent to the root
 //                                window, one a line, until one is LAST
+//   tamblo_xprobe cursor         writes the pointer's image now (XFixes): the width and height of its opaque
+//                                pixels' bounding box, then its pixels as hexadecimal ARGB, all on one line
 // WINDOW is an X window id, decimal or 0x-prefixed hex. The display comes from DISPLAY.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -143,15 +147,49 @@ int Listen(Display* display, const std::string& last) {
   }
 }
 
+// The bounding box of the opaque pixels tells an I-beam (tall and narrow) from an arrow; the pixels tell two images
+// apart.
+int CursorImage(Display* display) {
+  int eventBase = 0;
+  int errorBase = 0;
+  if (XFixesQueryExtension(display, &eventBase, &errorBase) == 0) {
+    std::fputs("tamblo_xprobe: the server has no XFIXES\n", stderr);
+    return 3;
+  }
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  if (image == nullptr) return 3;
+  int left = image->width;
+  int top = image->height;
+  int right = -1;
+  int bottom = -1;
+  std::string pixels;
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const unsigned long argb = image->pixels[y * image->width + x] & 0xFFFFFFFFUL;
+      char hex[10];
+      std::snprintf(hex, sizeof hex, "%08lx", argb);
+      pixels += hex;
+      if ((argb >> 24) < 0x80) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  std::printf("%d %d %s\n", right < 0 ? 0 : right - left + 1, bottom < 0 ? 0 : bottom - top + 1, pixels.c_str());
+  XFree(image);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const bool known = (argc == 3 && (command == "close" || command == "shot" || command == "send" ||
                                     command == "listen")) ||
-                     (argc == 2 && command == "time");
+                     (argc == 2 && (command == "time" || command == "cursor"));
   if (!known) {
-    std::fputs("usage: tamblo_xprobe close|shot WINDOW | time | send MESSAGE | listen LAST\n", stderr);
+    std::fputs("usage: tamblo_xprobe close|shot WINDOW | time | cursor | send MESSAGE | listen LAST\n", stderr);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -162,6 +200,8 @@ int main(int argc, char** argv) {
   int status = 0;
   if (command == "time") {
     status = ServerTime(display);
+  } else if (command == "cursor") {
+    status = CursorImage(display);
   } else if (command == "send") {
     status = Send(display, argv[2]);
   } else if (command == "listen") {

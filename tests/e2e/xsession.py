@@ -1,6 +1,6 @@
 """The X server of one end-to-end test group: a private Xvfb at 96 dpi with openbox, the shared X tools, and
-what only these tests need on top: from the tests' own X probe, closing a window as a window manager does and
-screenshots of it; and the frame that the window manager puts round a window.
+what only these tests need on top: from the tests' own X probe, closing a window as a window manager does,
+screenshots of it and the pointer's image; and the frame that the window manager puts round a window.
 """
 
 import os
@@ -46,6 +46,12 @@ class XSession(XServer):
             return shot if predicate(shot) else None
 
         return wait_for(what, probe, timeout)
+
+    def cursor(self):
+        """The pointer's image now: the width and height of its opaque part, and its pixels to tell images apart."""
+        out = self.x([XPROBE, "cursor"], check=True).stdout
+        width, height, pixels = out.split()
+        return int(width), int(height), pixels
 
     def frame_extents(self, window):
         """The window manager's frame around the window, as it reports it: left, right, top, bottom."""

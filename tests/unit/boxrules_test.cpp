@@ -1,12 +1,11 @@
-// The fake front end's answer box against the real ones: the same text pasted into each keeps the same characters,
-// so the logic's tests on the fake hold for the windows users see.
+// The fake front end's answer box against the Linux widgets' one: the same text pasted into each keeps the same
+// characters, so the logic's tests on the fake hold for the windows users see.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/fake/fake.h"
-#include "platform/fltk/maskedit.h"
 #include "platform/linux/widgets/answrbox.h"
 #include "types/text.h"
 #include "window/tamblof.h"
@@ -24,19 +23,12 @@ Text FakeBox(const Text& typed, const Text& pasted) {
   return fake::Fake().started ? fake::Fake().started->answer : Text{};
 }
 
-Text WaylandBox(const Text& typed, const Text& pasted) {
+Text WidgetsBox(const Text& typed, const Text& pasted) {
   widgets::AnswrBox box;
   box.SetMasked(false);
   box.Insert(typed);
   box.Paste(pasted);
   return box.RealText();
-}
-
-Text FltkBox(const Text& typed, const Text& pasted) {
-  Text text;
-  const std::size_t caret = fltk::ApplyEdit(text, {0, 0, typed}, 40);
-  fltk::ApplyEdit(text, {caret, 0, pasted}, 40);
-  return text;
 }
 
 TEST(BoxRules, FakeKeepsWhatTheRealBoxesKeep) {
@@ -61,8 +53,7 @@ TEST(BoxRules, FakeKeepsWhatTheRealBoxesKeep) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const Text fake = FakeBox(row.typed, row.pasted);
-    EXPECT_EQ(fake, WaylandBox(row.typed, row.pasted));
-    EXPECT_EQ(fake, FltkBox(row.typed, row.pasted));
+    EXPECT_EQ(fake, WidgetsBox(row.typed, row.pasted));
   }
 }
 

@@ -93,5 +93,45 @@ TEST(TextWrap, KeepsThePromptsRules) {
   EXPECT_EQ(Wrap(U"a b c d e f", 1, Fallbacks(), 2).size(), 2u);
 }
 
+// Counts the characters it is asked to shape, passing them on to the fonts.
+class CountingShaper : public Shaper {
+ public:
+  std::vector<ShapedGlyph> Shape(std::u32string_view text, std::size_t begin, std::size_t end,
+                                 bool rightToLeft) override {
+    shaped += end - begin;
+    return Fallbacks().Shape(text, begin, end, rightToLeft);
+  }
+  std::vector<ShapedGlyph> Nominal(std::u32string_view text, std::size_t begin, std::size_t end) override {
+    shaped += end - begin;
+    return Fallbacks().Nominal(text, begin, end);
+  }
+  std::size_t shaped = 0;
+};
+
+TEST(TextWrap, ShapesAWordFarWiderThanTheBoxOnlyAsFarAsItShows) {
+  const double letter = LineLayout::Make(U"א", Fallbacks()).Width();
+  const struct {
+    const char* name;
+    std::u32string text;
+  } rows[] = {
+      {"one word of a hundred thousand letters", std::u32string(100000, U'א')},
+      {"a short word, then the long one", U"אב " + std::u32string(100000, U'x')},
+      {"the long one, then a short word", std::u32string(100000, U'x') + U" אב"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CountingShaper shaper;
+    const std::vector<WrappedLine> lines = Wrap(row.text, 20 * letter, shaper, 3);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(shaper.shaped, 2000u);
+    // The line still holds the whole word, and what shows of it fills the box.
+    const WrappedLine& longest = *std::max_element(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+      return a.end - a.begin < b.end - b.begin;
+    });
+    EXPECT_EQ(longest.end - longest.begin, 100000u);
+    EXPECT_GT(longest.layout.Width(), 20 * letter);
+  }
+}
+
 }  // namespace
 }  // namespace tamblo::text

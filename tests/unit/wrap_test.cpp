@@ -1,4 +1,4 @@
-// The prompt's lines on Wayland, broken as FLTK breaks a wrapping label.
+// The prompt's lines, broken as FLTK broke a wrapping label.
 #include "platform/linux/widgets/wrap.h"
 
 #include <gtest/gtest.h>

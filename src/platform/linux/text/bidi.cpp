@@ -4,6 +4,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace tamblo::text {
@@ -44,6 +45,8 @@ Paragraph::Paragraph(std::u32string_view text) : size_(text.size()), simple_(IsS
   std::vector<FriBidiLevel> levels(text.size());
   fribidi_get_bidi_types(chars.data(), length, types.data());
   fribidi_get_bracket_types(chars.data(), length, types.data(), brackets.data());
+  // The text may be the answer, whose copies do not outlive their use.
+  explicit_bzero(chars.data(), chars.size() * sizeof(FriBidiChar));
   FriBidiParType base = FRIBIDI_PAR_ON;
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &base, levels.data()) == 0) {
     // Out of memory inside FriBidi: the text shows unreordered rather than not at all.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/linux/text/cursor.h"
 #include "platform/linux/text/fcftapi.h"
@@ -33,6 +34,8 @@ std::vector<ShapedGlyph> FcftShaper::Shape(std::u32string_view text, std::size_t
     codes.push_back(static_cast<std::uint32_t>(rightToLeft ? MirrorOf(text[i]) : text[i]));
   }
   fcft_text_run* run = fcft_rasterize_text_run_utf32(font_, codes.size(), codes.data(), FCFT_SUBPIXEL_NONE);
+  // The text may be the answer, whose copies do not outlive their use.
+  explicit_bzero(codes.data(), codes.size() * sizeof(std::uint32_t));
   if (run == nullptr) return glyphs;
   runs_.push_back(run);
   glyphs.reserve(run->count);

@@ -1,21 +1,37 @@
 // Greedy wrapping, a paragraph at a time: a candidate line is shaped whole to be measured, since a line's width is
-// not the sum of its words' (joining, kerning, fallback fonts).
+// not the sum of its words' (joining, kerning, fallback fonts). A line is shaped only as far as it can show: a word
+// far wider than the box (a prompt of a hundred thousand characters without a blank) costs no more than what shows.
 #include "platform/linux/text/wrap.h"
 
 namespace tamblo::text {
 
 namespace {
 
+// How many characters the first piece of a stretch is measured with; each further piece doubles it.
+constexpr std::size_t kFirstPiece = 64;
+
+// How much of a stretch can show in a box: its end, or the end of the first of its ever longer beginnings that is
+// already wider than the box, the box's edge cutting everything after; and whether that much is wider.
+// Read in the lambdas below, where cppcheck does not look.
+struct Fit {
+  std::size_t end;  // cppcheck-suppress unusedStructMember
+  bool wider;       // cppcheck-suppress unusedStructMember
+};
+
 void WrapParagraph(std::u32string_view text, std::size_t start, double width, Shaper& shaper, std::size_t maxLines,
                    std::vector<WrappedLine>& lines) {
   const Paragraph bidi(text);
+  const auto fit = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t piece = kFirstPiece;; piece *= 2) {
+      const std::size_t stop = end - begin > piece ? begin + piece : end;
+      const bool wider = LineLayout::Make(text, bidi, begin, stop, shaper).Width() > width;
+      if (wider || stop == end) return Fit{stop, wider};
+    }
+  };
   const auto add = [&](std::size_t begin, std::size_t end) {
-    LineLayout layout = LineLayout::Make(text, bidi, begin, end, shaper);
+    LineLayout layout = LineLayout::Make(text, bidi, begin, fit(begin, end).end, shaper);
     const double x = bidi.BaseDirection() == Direction::RightToLeft ? width - layout.Width() : 0;
     lines.push_back({start + begin, start + end, start, x, std::move(layout)});
-  };
-  const auto measure = [&](std::size_t begin, std::size_t end) {
-    return LineLayout::Make(text, bidi, begin, end, shaper).Width();
   };
   std::size_t begin = 0;
   std::size_t lastSpace = std::u32string_view::npos;
@@ -23,7 +39,7 @@ void WrapParagraph(std::u32string_view text, std::size_t start, double width, Sh
     const bool end = at == text.size();
     if (end || text[at] == U' ') {
       // A word ends here: when the line with it is too wide, it goes to the next line.
-      if (lastSpace != std::u32string_view::npos && measure(begin, at) > width) {
+      if (lastSpace != std::u32string_view::npos && fit(begin, at).wider) {
         add(begin, lastSpace);
         begin = lastSpace + 1;
         lastSpace = std::u32string_view::npos;

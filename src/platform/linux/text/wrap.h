@@ -10,8 +10,8 @@
 
 namespace tamblo::text {
 
-// One line: the characters [begin, end) of the text, laid out (offsets in `layout` are into its paragraph, which
-// starts at paragraphBegin), and x, where its left edge goes in the box.
+// One line: the characters [begin, end) of the text, laid out as far as they can show in the box (offsets in `layout`
+// are into its paragraph, which starts at paragraphBegin), and x, where its left edge goes in the box.
 struct WrappedLine {
   std::size_t begin = 0;
   std::size_t end = 0;

@@ -136,6 +136,7 @@ bool ConnectWayland(widgets::Driver& driver, bool needDecorations) {
                            .unmapWindow = UnmapWindow,
                            .redraw = Redraw,
                            .scaleOf = ScaleOf,
+                           .windowOrigin = [](WindowId /*window*/, int& /*x*/, int& /*y*/) { return false; },
                            .lost = Lost,
                            .dispatch = Dispatch,
                            .wait = Wait,

@@ -43,8 +43,9 @@ const char* ShownText(void* /*data*/, int control) {
       break;
     }
     case kTamEMsg: a.shown = ToUtf8(c.emsg); break;
+    // The buttons' captions with their access key marked, which the screen reader reads as the key binding.
     case kTamOKbut:
-    case kTamFailOK: a.shown = "OK"; break;
+    case kTamFailOK: a.shown = layout::kOKbutCaption; break;
     case kTamFailText: a.shown = failbox::kText; break;
     default: a.shown.clear(); break;
   }
@@ -79,12 +80,28 @@ int WindowShown(void* /*data*/, int window) {
 
 TamA11yRect RectOf(const layout::Box& box) { return {Px(box.left), Px(box.top), Px(box.width), Px(box.height)}; }
 
-// Wayland gives a client no global coordinates: a window's place is given as its origin, so every extent is relative
-// to the window's own client area.
+// A window's place on the screen where the window system tells it; Wayland gives a client no global coordinates, so
+// there a window's place is given as its origin. A control's place is within its window's client area.
+void PlaceOnScreen(WindowId window, TamA11yRect& out) {
+  const auto origin = TheDriver().windowOrigin;
+  int x = 0;
+  int y = 0;
+  if (origin == nullptr || !origin(window, x, y)) return;
+  out.x += x;
+  out.y += y;
+}
+
 int Extents(void* /*data*/, int control, TamA11yRect* out) {
   const Widgets& c = TheWidgets();
   switch (control) {
-    case kTamQuery: *out = {0, 0, c.queryWidth, c.queryHeight}; return 1;
+    case kTamQuery:
+      *out = {0, 0, c.queryWidth, c.queryHeight};
+      PlaceOnScreen(WindowId::Query, *out);
+      return 1;
+    case kTamFailure:
+      if (!FailureExtents(control, *out)) return 0;
+      PlaceOnScreen(WindowId::Failure, *out);
+      return 1;
     case kTamPrompt: *out = RectOf(layout::kPrompt); return 1;
     case kTamAnswr: *out = RectOf(layout::kAnswr); return 1;
     case kTamEMsg: *out = RectOf(layout::kEMsg); return 1;

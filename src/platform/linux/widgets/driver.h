@@ -62,6 +62,9 @@ struct Driver {
   bool (*redraw)(WindowId window);
   // The scale the window is drawn at, buffer pixels to a logical pixel.
   double (*scaleOf)(WindowId window);
+  // Where the window's client area is on the screen, in logical pixels; false where the window system tells a
+  // client no such thing (Wayland).
+  bool (*windowOrigin)(WindowId window, int& x, int& y);
   // True once the connection broke or a window was not shown in time: nothing more is shown.
   bool (*lost)();
   // Handles what the window system already sent, input put off by a paste first, without waiting; the first call

@@ -1,5 +1,5 @@
 // Text through fcft, which finds a font for each character the primary font lacks through fontconfig's fallback
-// list, as the X11 front end's fallback driver does: the same fontconfig family ("sans", FLTK's Helvetica) and sizes.
+// list: fontconfig's "sans", the family Tamblo's X11 window always drew with, at the design's sizes.
 //
 // Why a start-up thread: fontconfig reading its configuration and caches and fcft opening the first fonts took most
 // of the time from exec to the first frame, and they need nothing from the compositor. So the binary starts

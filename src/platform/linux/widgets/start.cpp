@@ -46,7 +46,7 @@ std::size_t LaunchEntry(char* out, std::size_t size) { return TheDriver().launch
 const TamWinOps* Start(const TamWinHost& host, Connect connect, bool needDecorations) {
   StartFontSetup(host.awaitFonts);
   if (!connect(TheDriver(), needDecorations)) {
-    // The X11 front end that takes over uses fontconfig itself, so the thread ends first.
+    // The X11 plugin that may take over starts a font thread of its own, so this one ends first.
     AwaitFontSetup();
     return nullptr;
   }

@@ -1,4 +1,4 @@
-// The widgets' start as the Wayland plugin's (../plugin.h): through a driver's connect function, with the host's
+// The widgets' start as a window plugin's (../plugin.h): through its driver's connect function, with the host's
 // operations on the query window filled in.
 #pragma once
 

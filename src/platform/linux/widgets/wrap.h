@@ -1,4 +1,4 @@
-// Breaking the prompt into lines as FLTK does for a label that wraps, so both Linux front ends show it alike.
+// Breaking the prompt into lines as FLTK did for a label that wraps, so the prompt reads as it always has.
 #pragma once
 
 #include <cstddef>

@@ -26,7 +26,7 @@ using widgets::WindowId;
 // The atoms the driver names, interned in one batch at connect (display.cpp).
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWmPing, netWmName, netWmIconName, netWmIcon, netWmPid, utf8String,
-      netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateModal, motifWmHints, netSupportingWmCheck,
+      netWmState, netWmStateModal, motifWmHints, netSupportingWmCheck,
       netStartupId, netWmUserTime, netStartupInfoBegin, netStartupInfo, clipboard;
 };
 
@@ -96,6 +96,7 @@ bool CreateWindow(WindowId id, const char* title, int width, int height, WindowI
 bool MapWindow(WindowId id);
 void UnmapWindow(WindowId id);
 double ScaleOf(WindowId id);
+bool WindowOrigin(WindowId id, int& x, int& y);
 // A length in logical pixels in the window's device pixels.
 int DevicePixels(int logical);
 

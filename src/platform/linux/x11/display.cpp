@@ -23,7 +23,7 @@ constexpr int kDefaultDpi = 96;
 // The names of Atoms' members, in their order, interned in one round trip.
 constexpr const char* kAtomNames[] = {
     "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_ICON",
-    "_NET_WM_PID", "UTF8_STRING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE",
+    "_NET_WM_PID", "UTF8_STRING", "_NET_WM_STATE",
     "_NET_WM_STATE_MODAL", "_MOTIF_WM_HINTS", "_NET_SUPPORTING_WM_CHECK", "_NET_STARTUP_ID", "_NET_WM_USER_TIME",
     "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO", "CLIPBOARD",
 };
@@ -125,6 +125,7 @@ bool ConnectX11(widgets::Driver& driver, bool /*needDecorations*/) {
                            .unmapWindow = UnmapWindow,
                            .redraw = Redraw,
                            .scaleOf = ScaleOf,
+                           .windowOrigin = WindowOrigin,
                            .lost = Lost,
                            .dispatch = Dispatch,
                            .wait = Wait,

@@ -26,7 +26,8 @@ bool AttachShm(Client& c, Pixels& pixels, int w, int h) {
   const auto bytes = static_cast<std::size_t>(pixels.image->bytes_per_line) * static_cast<std::size_t>(h);
   pixels.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   void* memory = pixels.shm.shmid < 0 ? nullptr : shmat(pixels.shm.shmid, nullptr, 0);
-  if (memory == reinterpret_cast<void*>(-1)) memory = nullptr;
+  // shmat's failure is the address -1.
+  if (memory == reinterpret_cast<void*>(-1)) memory = nullptr;  // NOLINT(performance-no-int-to-ptr)
   bool attached = false;
   if (memory != nullptr) {
     pixels.shm.shmaddr = pixels.image->data = static_cast<char*>(memory);

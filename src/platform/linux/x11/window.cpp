@@ -188,6 +188,17 @@ double ScaleOf(WindowId /*id*/) { return TheClient().scale; }
 
 int DevicePixels(int logical) { return static_cast<int>(std::lround(logical * TheClient().scale)); }
 
+bool WindowOrigin(WindowId id, int& x, int& y) {
+  const Client& c = TheClient();
+  const Win* window = WindowOf(id);
+  if (window == nullptr || window->id == None || c.lost) return false;
+  Window child = None;
+  if (XTranslateCoordinates(c.display, window->id, c.root, 0, 0, &x, &y, &child) == 0) return false;
+  x = static_cast<int>(std::lround(x / c.scale));
+  y = static_cast<int>(std::lround(y / c.scale));
+  return true;
+}
+
 bool CreateWindow(WindowId id, const char* title, int width, int height, WindowId parent) {
   Client& c = TheClient();
   Win* window = WindowOf(id);
