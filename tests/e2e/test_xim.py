@@ -1,6 +1,7 @@
 """An X input method (XIM) on Tamblo's X11 window, against a real one (ximserver.py): an answer composed through it
-arrives as composed, a masked box or the OK button never gives it the focus or a key, a method killed mid-way leaves
-Tamblo working, and unless XMODIFIERS names a method that answers, nothing connects to one.
+arrives as composed in any locale, its composition shows at the caret at any scale, a masked box or the OK button
+never gives it the focus or a key, a method killed mid-way leaves Tamblo working, and unless XMODIFIERS names a
+method nothing of XIM is opened.
 """
 
 import os
@@ -124,7 +125,8 @@ class Xim(SpotChecks, MethodTestCase):
         self.x.type("gksgk")
         wait_for("the method to compose", lambda: self.method.keys().count("k") == 4)
         self.method.kill()
-        # The answer is too short, which empties the box; the keys after it reach the keymap.
+        # The answer is too short, which empties the box; the keys after it reach the keymap, where the method would
+        # have made Korean letters of them.
         self.x.type("ab")
         self.x.key("Return")
         self.x.type("abcd")
