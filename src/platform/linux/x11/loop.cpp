@@ -4,7 +4,6 @@
 #include <poll.h>
 
 #include <cerrno>
-#include <clocale>
 #include <vector>
 
 #include "platform/linux/x11/client.h"
@@ -101,10 +100,6 @@ bool Dispatch() {
   if (!c.firstFrameOut) {
     c.firstFrameOut = true;
     FinishKeyboard();
-    // Xlib's input methods take the locale's character set. The locale changes only once no other thread may read
-    // it, and the first frame's fonts have ended the font thread by now.
-    widgets::AwaitFontSetup();
-    std::setlocale(LC_CTYPE, "");
     XimOpen(c.display, c.query.id);
     SelectionStart(c.display, c.query.id, WindowMessage);
   }
