@@ -196,8 +196,8 @@ def main():
         rz = ratio(t["map"], s.get("zenity", {}).get("map"))
         goal("time to window ≤ 1/10 of zenity's", f"{fmt_ratio(rz)} of zenity's", None if rz is None else rz <= 0.1)
         rf = ratio(t["map"], s.get("floor", {}).get("map"))
-        goal("time to window ≤ 2.2 × the bare Xlib floor", f"{fmt_ratio(rf)} × floor",
-             None if rf is None else rf <= 2.2)
+        goal("time to window ≤ 2 × the bare Xlib floor", f"{fmt_ratio(rf)} × floor",
+             None if rf is None else rf <= 2)
         for k, what in [("map", "window mapped"), ("drawn", "prompt drawn")]:
             rivals = {o: s[o][k]["median"] for o in PROMPTS if o in present and s[o][k]}
             first = min(rivals, key=rivals.get) if rivals else None

@@ -46,9 +46,8 @@ its last argument, without a shell. It is meant for scripts and desktop
 shortcuts that need one answer, such as a password or a host name, from a
 person.")
 
-# The .deb: dpkg-shlibdeps works out Depends from the binary's and the plugin's libraries. With FLTK and the
-# C++ runtime linked in, they are the C library, the X and font libraries and libdbus, whose package names are
-# the same on every current Debian and Ubuntu release.
+# The .deb: dpkg-shlibdeps works out Depends from the binary's and the plugins' libraries. With the C++ runtime
+# linked in, they are the C library, the X, Wayland, keyboard, drawing and font libraries and libdbus.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TAMBLO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -65,7 +64,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${tamblo_description}")
 # provide, where package names would differ between them. It recommends no libdecor: its drawing plugin has no
 # soname to name, and the packages holding it are named differently on each.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-# The licence tag is the SPDX expression in the copyright file, which covers FLTK and the C++ runtime linked in.
+# The licence tag is the SPDX expression in the copyright file, which covers the C++ runtime linked in.
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/copyright spdx_line REGEX "^ SPDX-License-Identifier: ")
 string(REGEX REPLACE "^ SPDX-License-Identifier: " "" tamblo_spdx "${spdx_line}")
 if(NOT tamblo_spdx)
