@@ -127,26 +127,22 @@ def print_xtrace(path):
     print()
 
 
-# Start-up steps to pick out of callgrind's inclusive costs: (function as callgrind names it, what it is).
-# Tamblo's own XOpenIM forwards to libX11's and callgrind counts the two as one, doubly, so the input method is
-# measured at libX11's inner _XimOpenIM.
+# Start-up steps to pick out of callgrind's inclusive costs: (function as callgrind names it, what it is); steps
+# callgrind did not see are left out of the table. Tamblo's own XOpenIM forwards to libX11's and callgrind counts the
+# two as one, doubly, so the input method is measured at libX11's inner _XimOpenIM.
 STEPS = [
     ("main", "main: everything after the dynamic loader"),
-    ("setlocale", "setlocale (C library)"),
-    ("XSetLocaleModifiers", "Xlib's locale set-up"),
-    ("XOpenDisplay", "XOpenDisplay"),
-    ("fl_open_display(_XDisplay*)", "FLTK opens the display (atoms, visual)"),
     ("tamblo::TAMBLOf::Form_Load()", "Form_Load (Tamblo's own start-up logic)"),
-    ("tamblo::fltk::ShowDialog(Fl_Window&)", "ShowDialog: maps the window, draws it, opens the input method"),
-    ("Fl_Window::show()", "↳ Fl_Window::show (creates and maps the window)"),
-    ("tamblo::fltk::DrawFirstFrame(Fl_Window&)", "↳ DrawFirstFrame (the first drawing)"),
-    ("FcInit", "↳↳ FcInit (fontconfig reads its configuration; on the font set-up thread, beside the X set-up)"),
-    ("XftFontMatch", "↳↳ XftFontMatch (font lookup, FcInit included)"),
-    ("XftFontOpenPattern", "↳↳ XftFontOpenPattern"),
-    ("tamblo::fltk::AllowInputMethod(Fl_Window&)", "↳ AllowInputMethod (after the first drawing)"),
-    ("_XimOpenIM", "↳↳ XOpenIM (input method; parses the locale's Compose table)"),
-    ("XCreateFontSet", "↳↳ XCreateFontSet (the input method's font set)"),
-    ("Fl::run()", "Fl::run (waiting for input)"),
+    ("dlopen", "dlopen (the window plugin and its libraries, the screen reader's plugin)"),
+    ("tamblo::x11::ConnectX11(tamblo::widgets::Driver&, bool)", "ConnectX11: the X11 driver connects"),
+    ("XOpenDisplay", "↳ XOpenDisplay"),
+    ("FcInit", "FcInit (fontconfig reads its configuration; on the font set-up thread, beside the X set-up)"),
+    ("fcft_from_name", "fcft_from_name (font lookup and opening)"),
+    ("tamblo::x11::Redraw(tamblo::widgets::WindowId)", "Redraw (each drawing and its presentation)"),
+    ("tamblo::x11::XimOpen(_XDisplay*, unsigned long)", "XimOpen (after the first drawing)"),
+    ("_XimOpenIM", "↳ XOpenIM (input method; parses the locale's Compose table)"),
+    ("XCreateFontSet", "↳ XCreateFontSet (the input method's font set)"),
+    ("tamblo::x11::Dispatch()", "Dispatch (handling events)"),
 ]
 
 

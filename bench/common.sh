@@ -27,7 +27,7 @@ tamblo=${BENCH_TAMBLO:-}
 if [ -z "${tamblo}" ]; then
   log "building Tamblo (linux preset)"
   tamblo="${root}/build/linux/src/tamblo"
-  if ! { cmake --preset linux >/dev/null && cmake --build --preset linux --target tamblo -j "$(nproc)" >/dev/null; }; then
+  if ! { cmake --preset linux >/dev/null && cmake --build --preset linux --target tamblo tamblo_x11 tamblo_a11y -j "$(nproc)" >/dev/null; }; then
     log "Tamblo did not build; it is left out of this run"
   fi
 fi
