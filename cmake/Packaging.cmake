@@ -56,7 +56,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The Wayland plugin opens libdecor at run time, and only on desktops that draw no title bars (GNOME): without it
 # and a plugin that draws, Tamblo runs there through Xwayland, so they are recommended, not required. libthai,
 # opened only for a Thai prompt, finds where its words break; without it such a prompt wraps at spaces alone.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-0, libdecor-0-plugin-1-cairo, libthai0")
+# libXcursor, opened by the X11 plugin, gives the I-beam of the desktop's cursor theme, else X's own is shown.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-0, libdecor-0-plugin-1-cairo, libthai0, libxcursor1")
 # cpack puts the summary on the Description line and indents these lines beneath it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${tamblo_description}")
 
