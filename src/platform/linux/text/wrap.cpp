@@ -38,9 +38,10 @@ void WrapParagraph(std::u32string_view text, std::size_t start, double width, Sh
     lines.push_back({start + begin, start + end, start, x, std::move(layout)});
   };
   // A candidate break: the line would end at lineEnd and the next begin at next, one space later at a space.
+  // Read through std::optional below, where cppcheck does not look.
   struct Break {
-    std::size_t lineEnd;
-    std::size_t next;
+    std::size_t lineEnd;  // cppcheck-suppress unusedStructMember
+    std::size_t next;     // cppcheck-suppress unusedStructMember
   };
   const std::vector<bool> unspaced = BreaksWithoutSpaces(text);
   std::size_t begin = 0;
