@@ -4,6 +4,7 @@ a test's X server with no D-Bus. It turns typed Latin keys into Korean syllables
 every XIM request it receives, which shows whether a client connected, was given the focus and sent it keys.
 """
 
+import ctypes
 import os
 import re
 import shutil
@@ -94,9 +95,29 @@ class InputMethod:
         return left, top
 
     def kill(self):
-        """Ends the method at once, as a crash would: its windows go with its connection."""
+        """Ends the method at once, as a crash would: its windows go with its connection. Returns once the X server
+        has let go of the method's server selection, so every key typed afterwards reaches the client after the news
+        of the method's end."""
         self.proc.send_signal(signal.SIGKILL)
         self.proc.wait()
+        wait_for("the X server to drop the method", lambda: self._server_owner() == 0)
+
+    def _server_owner(self):
+        """The window that owns the method's server selection, 0 for none."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XGetSelectionOwner.restype = ctypes.c_ulong
+        x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = x11.XOpenDisplay(self.display.env["DISPLAY"].encode())
+        if not display:
+            raise AssertionError("no connection to the X server")
+        owner = x11.XGetSelectionOwner(display, x11.XInternAtom(display, b"@server=fcitx", 0))
+        x11.XCloseDisplay(display)
+        return owner
 
     def close(self):
         end_process(self.proc)
