@@ -115,7 +115,8 @@ class InputMethod:
         display = x11.XOpenDisplay(self.display.env["DISPLAY"].encode())
         if not display:
             raise AssertionError("no connection to the X server")
-        owner = x11.XGetSelectionOwner(display, x11.XInternAtom(display, b"@server=fcitx", 0))
+        server = "@server=" + XMODIFIERS.split("=", 1)[1]
+        owner = x11.XGetSelectionOwner(display, x11.XInternAtom(display, server.encode(), 0))
         x11.XCloseDisplay(display)
         return owner
 
